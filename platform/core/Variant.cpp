@@ -320,6 +320,22 @@ qint64 Variant::toInt64() const
     }
 }
 
+quint64 Variant::toUInt64() const
+{
+    if (m_type == varUInt64)
+        return m_u.u;
+    if ((m_type == varDouble || m_type == varDate) && m_u.d >= 9223372036854775808.0) {
+        const double r = std::nearbyint(m_u.d);
+        if (!std::isfinite(r) || r >= 18446744073709551616.0)
+            overflow(m_type, varUInt64);
+        return quint64(r);
+    }
+    const qint64 v = toInt64();
+    if (v < 0)
+        overflow(m_type, varUInt64);
+    return quint64(v);
+}
+
 qint32 Variant::toInt() const
 {
     const qint64 v = toInt64();

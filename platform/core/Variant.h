@@ -115,6 +115,7 @@ public:
     qint16 toSmallInt() const;
     qint32 toInt() const;
     qint64 toInt64() const;
+    quint64 toUInt64() const;
     bool toBool() const;
     DateTime toDateTime() const;
     Currency toCurrency() const;
