@@ -1,12 +1,10 @@
 #include "platform/core/FormatSettings.h"
 
 #include "CoreTestSupport.h"
+#include "support/SuiteHomeGuard.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-#include <string>
 
 using namespace pramix;
 
@@ -17,32 +15,6 @@ struct LocaleCase
     const char *locale;
     QChar dateSep, timeSep, decimal, thousands;
     const char *shortDate, *longTime, *firstShortMonth, *firstLongDay;
-};
-
-// Sets an environment variable for one scope.
-class EnvGuard
-{
-public:
-    EnvGuard(const char *name, const char *value) : m_name(name)
-    {
-        if (const char *old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvGuard()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    std::optional<std::string> m_old;
 };
 
 } // namespace
@@ -76,17 +48,17 @@ TEST(FormatSettings, ReadFromTheLocale)
 TEST(FormatSettings, EnvironmentPicksTheLocale)
 {
     {
-        EnvGuard all("LC_ALL", "es_CO.UTF-8");
+        pramix::test::EnvironmentGuard all("LC_ALL", "es_CO.UTF-8");
         EXPECT_EQ(FormatSettings::fromEnvironment().decimalSeparator, QLatin1Char(','));
     }
     {
-        EnvGuard all("LC_ALL", nullptr);
-        EnvGuard lang("LANG", "en_US.UTF-8");
+        pramix::test::EnvironmentGuard all("LC_ALL", nullptr);
+        pramix::test::EnvironmentGuard lang("LANG", "en_US.UTF-8");
         EXPECT_EQ(FormatSettings::fromEnvironment().shortDateFormat, QStringLiteral("m/d/yyyy"));
     }
     {
-        EnvGuard all("LC_ALL", nullptr);
-        EnvGuard lang("LANG", nullptr);
+        pramix::test::EnvironmentGuard all("LC_ALL", nullptr);
+        pramix::test::EnvironmentGuard lang("LANG", nullptr);
         EXPECT_EQ(FormatSettings::fromEnvironment().shortDateFormat, QStringLiteral("dd/mm/yyyy"));
     }
 }
