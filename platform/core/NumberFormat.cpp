@@ -470,6 +470,14 @@ double StrToFloat(const QString &text)
     return v;
 }
 
+long double StrToFloatExtended(const QString &text)
+{
+    long double v = 0;
+    if (!tryStrToFloat(text, v))
+        invalidFloat(text);
+    return v;
+}
+
 bool TryStrToInt64(const QString &text, qint64 &value)
 {
     int i = 0;

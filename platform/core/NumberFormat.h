@@ -23,6 +23,7 @@ QString FloatToStr(long double value);
 // exponent; blanks around it are allowed, thousands separators are not. StrToFloat raises
 // ConversionError "'x' is not a valid floating point value".
 double StrToFloat(const QString &text);
+long double StrToFloatExtended(const QString &text);
 bool TryStrToFloat(const QString &text, double &value);
 bool TryStrToFloat(const QString &text, long double &value);
 

@@ -78,11 +78,15 @@ public:
     Variant(unsigned long long v) noexcept : m_type(varUInt64) { m_u.u = v; }
     Variant(float v) noexcept : m_type(varSingle) { m_u.i = 0; m_u.f = v; }
     Variant(double v) noexcept : m_type(varDouble) { m_u.d = v; }
+    // Extended amounts are held as doubles, as the original variant does.
+    Variant(long double v) noexcept : m_type(varDouble) { m_u.d = double(v); }
     Variant(Currency v) noexcept : m_type(varCurrency) { m_u.i = v.value; }
     Variant(const QString &text);
     Variant(const char16_t *text);
-    // A narrow literal would silently become a Boolean; say QStringLiteral instead.
-    Variant(const char *) = delete;
+    Variant(char16_t *text) : Variant(static_cast<const char16_t *>(text)) {}
+    // Any other pointer, a narrow literal included, would silently become a Boolean.
+    template <typename T>
+    Variant(T *) = delete;
 
     static Variant null() noexcept;
     static Variant fromDateTime(DateTime value) noexcept;

@@ -150,6 +150,9 @@ TEST(StrToFloat, ReadsWithTheDecimalSeparatorInForce)
     long double ld = 0;
     EXPECT_TRUE(TryStrToFloat(QStringLiteral("0,1"), ld));
     EXPECT_EQ(ld, 0.1L);
+    EXPECT_EQ(StrToFloatExtended(QStringLiteral("2,35")), 2.35L);
+    EXPECT_EQ(coretest::messageOf<ConversionError>([] { StrToFloatExtended(QStringLiteral("2.35")); }),
+              QStringLiteral("'2.35' is not a valid floating point value"));
 }
 
 TEST(StrToInt, ReadsDecimalIntegersWithinRange)

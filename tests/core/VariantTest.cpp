@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
 
 using namespace pramix;
 
@@ -20,6 +21,11 @@ struct KindCase
 
 } // namespace
 
+// A pointer would otherwise turn into a Boolean without a word.
+static_assert(!std::is_constructible_v<Variant, const char *>);
+static_assert(!std::is_constructible_v<Variant, int *>);
+static_assert(std::is_constructible_v<Variant, char16_t *>);
+
 TEST(Variant, KindsKeepTheOriginalTypeCodes)
 {
     const KindCase cases[] = {
@@ -29,6 +35,7 @@ TEST(Variant, KindsKeepTheOriginalTypeCodes)
         {"32-bit", Variant(70000), 3},
         {"single", Variant(1.5f), 4},
         {"double", Variant(1.5), 5},
+        {"extended is held as a double", Variant(1.5L), 5},
         {"currency", Variant(Currency{15000}), 6},
         {"date", Variant::fromDateTime(43831), 7},
         {"Boolean", Variant(true), 11},
