@@ -694,4 +694,15 @@ void DataSet::enableControls()
 
 void DataSet::rowPosted(int, bool) {}
 
+void DataSet::removeRow(int row)
+{
+    checkActive();
+    m_table.removeRow(row);
+    rebuildView();
+    m_pos = std::min(m_pos, recordCount() - 1);
+    m_eof = m_bof = recordCount() == 0;
+    notifyDataChanged();
+    notifyRowChanged();
+}
+
 } // namespace pramix

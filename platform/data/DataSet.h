@@ -125,6 +125,8 @@ protected:
     virtual DataTable fetchRows() = 0;
     // Runs after a row was posted (inserted true for an appended row).
     virtual void rowPosted(int row, bool inserted);
+    // Removes a row of the table (not the row being edited).
+    void removeRow(int row);
     // Opens on rows already at hand (in-memory creation, loading a data packet).
     void openWith(DataTable rows);
     [[noreturn]] void raise(const QString &message) const;

@@ -23,7 +23,8 @@ struct FieldDef
     bool required = false;
     QString displayLabel;   // empty: the name
     FieldKind kind = fkData;
-    bool readOnly = false;  // never written back (an identity column, for instance)
+    bool readOnly = false;  // never written back
+    bool autoIncrement = false; // numbered by the database, so never written back
 
     FieldDef() = default;
     FieldDef(QString n, FieldType t, int s = 0) : name(std::move(n)), dataType(t), size(s) {}

@@ -26,6 +26,9 @@ public:
     bool fixedChar() const { return m_def.fixed; }
     bool required() const { return m_def.required; }
     bool readOnly() const { return m_def.readOnly; }
+    void setReadOnly(bool on) { m_def.readOnly = on; }
+    bool autoIncrement() const { return m_def.autoIncrement; }
+    void setAutoIncrement(bool on) { m_def.autoIncrement = on; }
     FieldKind fieldKind() const { return m_def.kind; }
     QString displayLabel() const { return m_def.displayLabel.isEmpty() ? m_def.name : m_def.displayLabel; }
     // Position among the dataset's fields, from 0.
