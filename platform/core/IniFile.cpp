@@ -4,7 +4,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
+
+#include <sys/stat.h>
+#include <time.h>
 
 
 namespace pramix {
@@ -61,7 +66,7 @@ Line parseLine(const QString &text)
     return l;
 }
 
-Document load(const QString &fileName)
+Document parseFile(const QString &fileName)
 {
     Document doc;
     QFile f(fileName);
@@ -84,6 +89,47 @@ Document load(const QString &fileName)
             r.chop(1);
         doc.lines << parseLine(r);
     }
+    return doc;
+}
+
+// Reports read the same small files once per page; a parsed copy is kept while the file's
+// identity, size and modification time stay the same, so edits still show at once. File times
+// are coarse (a few milliseconds), so a file changed in the last two seconds is always re-read.
+struct CacheEntry
+{
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    Document doc;
+};
+
+QMutex cacheMutex;
+QHash<QString, CacheEntry> cache;
+
+Document load(const QString &fileName)
+{
+    struct stat st{};
+    const QByteArray native = QFile::encodeName(fileName);
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        const QMutexLocker lock(&cacheMutex);
+        cache.remove(fileName);
+        return Document();
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec - st.st_mtim.tv_sec < 2)
+        return parseFile(fileName);
+    {
+        const QMutexLocker lock(&cacheMutex);
+        const auto it = cache.constFind(fileName);
+        if (it != cache.constEnd() && it->dev == st.st_dev && it->ino == st.st_ino && it->size == st.st_size
+            && it->mtime.tv_sec == st.st_mtim.tv_sec && it->mtime.tv_nsec == st.st_mtim.tv_nsec)
+            return it->doc;
+    }
+    Document doc = parseFile(fileName);
+    const QMutexLocker lock(&cacheMutex);
+    cache.insert(fileName, CacheEntry{st.st_dev, st.st_ino, st.st_size, st.st_mtim, doc});
     return doc;
 }
 

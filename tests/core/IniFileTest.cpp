@@ -3,6 +3,7 @@
 
 #include "CoreTestSupport.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -177,4 +178,25 @@ TEST_F(IniFileTest, UnwritableFileRaises)
 {
     IniFile ini(dir.path() + QStringLiteral("/missing/folder/x.ini"));
     EXPECT_THROW(ini.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v")), InOutError);
+}
+
+// Reads are served from a parsed copy while the file stays as it was; a change of the same
+// size, made long after the copy was taken, must still show.
+TEST_F(IniFileTest, EditsByOthersShowAtOnce)
+{
+    write("[A]\nk=1\n");
+    const IniFile ini(path);
+    EXPECT_EQ(ini.readString(QStringLiteral("A"), QStringLiteral("k"), QString()), QStringLiteral("1"));
+
+    // Age the file so that its copy may be kept, read it, then rewrite it in place.
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-60);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    f.close();
+    EXPECT_EQ(ini.readString(QStringLiteral("A"), QStringLiteral("k"), QString()), QStringLiteral("1"));
+    write("[A]\nk=2\n");
+    EXPECT_EQ(ini.readString(QStringLiteral("A"), QStringLiteral("k"), QString()), QStringLiteral("2"));
+    QFile::remove(path);
+    EXPECT_EQ(ini.readString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("gone")), QStringLiteral("gone"));
 }
