@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/core/Exception.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -78,8 +79,31 @@ void Application::setHint(const QString &hint)
     }
 }
 
+void Application::setOnHint(NotifyHandler handler, QObject *owner)
+{
+    disconnect(m_onHintOwner);
+    m_onHint = std::move(handler);
+    if (owner)
+        m_onHintOwner = connect(owner, &QObject::destroyed, this, [this] { m_onHint = nullptr; });
+}
+
+void Application::setOnException(ExceptionHandler handler, QObject *owner)
+{
+    disconnect(m_onExceptionOwner);
+    m_onException = std::move(handler);
+    if (owner)
+        m_onExceptionOwner = connect(owner, &QObject::destroyed, this, [this] { m_onException = nullptr; });
+}
+
 void Application::handleException(QObject *sender, std::exception_ptr error) noexcept
 {
+    // The silent error ends an operation without a word to the user.
+    try {
+        std::rethrow_exception(error);
+    } catch (const AbortError &) {
+        return;
+    } catch (...) {
+    }
     if (!m_onException) {
         showException(error);
         return;
@@ -234,6 +258,8 @@ QString exceptionMessage(std::exception_ptr error)
         return {};
     try {
         std::rethrow_exception(error);
+    } catch (const Exception &e) {
+        return e.message();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

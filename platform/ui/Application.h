@@ -38,12 +38,14 @@ public:
     QString hint() const { return m_hint; }
     void setHint(const QString &hint);
     NotifyHandler onHint() const { return m_onHint; }
-    void setOnHint(NotifyHandler handler) { m_onHint = std::move(handler); }
+    // A handler given with an owner is dropped when the owner goes, so that it never outlives
+    // the form whose member it calls.
+    void setOnHint(NotifyHandler handler, QObject *owner = nullptr);
 
     // Every exception that leaves a guarded handler ends here: the hook when one is installed,
     // else a plain error message. Never throws.
     ExceptionHandler onException() const { return m_onException; }
-    void setOnException(ExceptionHandler handler) { m_onException = std::move(handler); }
+    void setOnException(ExceptionHandler handler, QObject *owner = nullptr);
     void handleException(QObject *sender, std::exception_ptr error) noexcept;
     void showException(std::exception_ptr error) noexcept;
 
@@ -92,7 +94,9 @@ private:
     int m_tag = 0;
     QString m_hint;
     NotifyHandler m_onHint;
+    QMetaObject::Connection m_onHintOwner;
     ExceptionHandler m_onException;
+    QMetaObject::Connection m_onExceptionOwner;
     bool m_terminated = false;
     Cursor m_cursor = Cursor::Default;
     int m_modalLevel = 0;

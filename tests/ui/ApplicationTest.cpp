@@ -235,3 +235,22 @@ TEST(Application, FreeComponentsFreesWhatIsLeft)
     EXPECT_TRUE(a.isNull());
     EXPECT_TRUE(app.components().isEmpty());
 }
+
+TEST(Application, HooksGoWithTheirOwner)
+{
+    AppState state;
+    Application &app = Application::instance();
+    auto *owner = new QObject;
+    app.setOnException([](QObject *, std::exception_ptr) {}, owner);
+    app.setOnHint([](QObject *) {}, owner);
+    delete owner;
+    EXPECT_FALSE(app.onException());
+    EXPECT_FALSE(app.onHint());
+
+    // A hook replaced before its first owner goes stays.
+    auto *first = new QObject;
+    app.setOnException([](QObject *, std::exception_ptr) {}, first);
+    app.setOnException([](QObject *, std::exception_ptr) {});
+    delete first;
+    EXPECT_TRUE(app.onException());
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "platform/ui/TFrmCliAncestro.h"
+
+#include <QChar>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+#include <initializer_list>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+
+namespace pramix {
+class ApplicationEvents;
+class Image;
+class Panel;
+class TPramixDBgrid;
+class TZNotas;
+class TZsCmbCodigo;
+} // namespace pramix
+
+// The base report-parameter form: the window that the host embeds, with the company box, the
+// grid, the report buttons, the menus and the status bar, and the services every report form of
+// the suite shares. Borderless, it fills its parent and sees every key before its controls.
+class TfrmFormaReporte : public pramix::TFrmCliAncestro {
+    Q_OBJECT
+public:
+    explicit TfrmFormaReporte(QWidget *parent = nullptr);
+    ~TfrmFormaReporte() override;
+
+    // Main menu.
+    QMenuBar *MnPrincipal;
+    QMenu *Archivo1;
+    QAction *PresentacinPreliminar1;
+    QAction *Imprimir1;
+    QMenu *Exportar1;
+    QAction *Texto1;
+    QAction *Dbase1;
+    QAction *Paradox1;
+    QAction *Vacio01;
+    QAction *InfoBde;
+
+    // Grid popup (attached to no control).
+    QMenu *PpMGrilla;
+    QAction *ColorFoco1;
+    QAction *DesactivarColores1;
+    QAction *ColoresDefault1;
+    QAction *ColorFilaA1;
+    QAction *ColorFilaB1;
+
+    // Heading.
+    pramix::Image *ImgPramix;
+    pramix::TZsCmbCodigo *cmbEmpresa;
+    QLabel *LblTitulo;
+    QLineEdit *EdtTitulo;
+    pramix::TZNotas *NotasPramix;
+
+    // Where derived forms put their own controls.
+    QWidget *PnlCuerpo;
+
+    pramix::TPramixDBgrid *DBGFrm;
+    QPushButton *BitBtnPrelimin;
+    QPushButton *BitBtnImprimir;
+    QPushButton *BitBtnAyuda;
+    QPushButton *BitBtnCancelar;
+
+    // Status bar, left to right.
+    QWidget *PnlStatus;
+    pramix::Panel *PnlHint;
+    pramix::Panel *pnlEmpresa;
+    pramix::Panel *pnlUsuario;
+    pramix::Panel *pnlPrograma;
+    pramix::Panel *pnlMotor;
+
+    pramix::ApplicationEvents *ApplicationEvents;
+
+    // Filled by the login.
+    QString gStSvrVersion;
+    QString gStSvrDate;
+    qint16 gSmCantHilos = 0;
+    QString gStMaquina;
+    quint32 gWrTamano = 0;
+    QString gStMachine;
+    bool TrazaActiva() const { return gBoTraza; }
+
+    // Size caps from the host frame; zero or less means no cap.
+    void CambiarAltura(int Alto);
+    void CambiarTamano(int Alto, int Ancho);
+
+    // The idle text of the hint panel.
+    static QString TextoAviso();
+
+    // Handlers, bound to the window's and the controls' events.
+    void GnParaRepFormCreate(QObject *Sender);
+    virtual void FormCreate(QObject *Sender);
+    virtual void FormClose(QObject *Sender);
+    void FormDestroy(QObject *Sender);
+    void FormKeyPress(QObject *Sender, QChar &Key);
+    virtual void cmbEmpresaChange(QObject *Sender);
+    void ApplicationEventsModalBegin(QObject *Sender);
+    void ApplicationEventsModalEnd(QObject *Sender);
+    void MostrarAyuda(QObject *Sender);
+    void ObjectMouseEnter(QObject *Sender);
+    void ObjectMouseLeave(QObject *Sender);
+    void ImgPramiXClick(QObject *Sender);
+    void MostrarAdmonTareas(QObject *Sender);
+    void BitBtnCancelarClick(QObject *Sender);
+    void NotasPramixClick(QObject *Sender);
+
+    void AppException(QObject *Sender, std::exception_ptr E);
+    void AsignarEventosAplicacion();
+    void MostrarHintControl(QWidget *Control);
+    void RestaurarPanelHint();
+    void CrearLngDefi();
+
+    // Hooks a control's mouse enter and leave to the status bar's hint.
+    void EnlazarHint(QWidget *Control);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+
+    bool gBoTraza = false;
+
+private:
+    void createComponents();
+    void createLayout();
+    void bindEvents();
+    void llenarPadre();
+    void SelectNext(bool forward);
+    void repintar();
+    static bool esGrilla(const QWidget *w);
+
+    void *gHZOpError = nullptr;
+    bool m_shown = false;
+    bool m_shiftTab = false;
+    int m_modalDepth = 0;
+    QList<std::pair<QPointer<QWidget>, bool>> m_enabledBeforeModal;
+    QWidget *m_watchedParent = nullptr;
+};
+
+// The window as the exports see it.
+extern TfrmFormaReporte *gFormaReporte;

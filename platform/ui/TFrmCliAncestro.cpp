@@ -1,0 +1,10 @@
+#include "platform/ui/TFrmCliAncestro.h"
+
+namespace pramix {
+
+TFrmCliAncestro::TFrmCliAncestro(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+} // namespace pramix

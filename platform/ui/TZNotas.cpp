@@ -1,0 +1,10 @@
+#include "platform/ui/TZNotas.h"
+
+namespace pramix {
+
+TZNotas::TZNotas(QWidget *parent)
+    : QToolButton(parent)
+{
+}
+
+} // namespace pramix
