@@ -1,9 +1,12 @@
+#include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/data/SClientDataSet.h"
 #include "platform/data/SDCOMConnection.h"
 #include "support/FakeServer.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace pramix;
@@ -414,6 +417,53 @@ TEST(ClientDataSetInMemory, AppendPostAndRequiredFields)
     cds.emptyDataSet();
     EXPECT_TRUE(cds.active());
     EXPECT_EQ(cds.recordCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A selection made with bound values survives the rewrite of its order, on a real database.
+TEST(ClientDataSetOnSqlite, SelectionSurvivesTheReorder)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("nomina.sqlite"));
+    QFile(file).open(QIODevice::WriteOnly);
+    SqlConnection db;
+    db.setParam(QStringLiteral("DATABASE"), file);
+    db.execDirect(QStringLiteral("create table nm_contr (cod_empr smallint, cod_empl real, nro_cont varchar(12), "
+                                 "fec_ingr timestamp)"));
+    db.execSQL(QStringLiteral("insert into nm_contr values (1, 30, 'C1', '2020-01-15 00:00:00'), "
+                              "(1, 10, 'C2', '2021-06-01 00:00:00'), (1, 20, 'C3', '2019-03-01 00:00:00'), "
+                              "(2, 40, 'C4', '2022-01-01 00:00:00')"));
+    FakeServerRegistration fake;
+    fake.server().setSqlProvider(QStringLiteral("DtsPNmContr"), &db);
+    SDCOMConnection connection;
+    connection.SetServerName(QStringLiteral("Test.FakeServer"));
+    SClientDataSet ds;
+    ds.setObjectName(QStringLiteral("QryNmContr"));
+    ds.setRemoteServer(&connection);
+    ds.setProviderName(QStringLiteral("DtsPNmContr"));
+    ds.SQL().append(QStringLiteral("SELECT A.COD_EMPL, A.NRO_CONT, A.FEC_INGR FROM NM_CONTR A"));
+    ds.SQL().append(QStringLiteral("WHERE A.COD_EMPR = 1 AND A.FEC_INGR >= :desde"));
+    ds.paramByName(QStringLiteral("desde")).setAsDate(EncodeDate(2019, 12, 31));
+    ds.open();
+    EXPECT_EQ(ds.recordCount(), 2);
+
+    // Cut at the order clause, as the report run does, and a new one added.
+    ds.close();
+    const QString text = ds.commandText();
+    ds.SQL().clear();
+    ds.SQL().append(text);
+    ds.SQL().append(QStringLiteral("order by a.cod_empl"));
+    ds.open();
+    QStringList contracts;
+    for (ds.first(); !ds.eof(); ds.next())
+        contracts << ds.fieldByName(QStringLiteral("nro_cont")).asString();
+    EXPECT_EQ(contracts, (QStringList{"C2", "C1"}));
+    ds.first();
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("fec_ingr")).asDateTime(), EncodeDate(2021, 6, 1));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("cod_empl")).value().basicType(), varDouble);
 }
 
 } // namespace

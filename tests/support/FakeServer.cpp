@@ -17,6 +17,13 @@ void FakeServer::setRows(const QString &provider, const DataTable &rows)
     });
 }
 
+void FakeServer::setSqlProvider(const QString &provider, SqlConnection *database)
+{
+    setProvider(provider, [database](const QString &commandText, const QList<ProviderParam> &params) {
+        return database->select(commandText, params);
+    });
+}
+
 Variant FakeServer::invoke(const QString &method, std::span<Variant> args)
 {
     const auto it = m_methods.constFind(method);

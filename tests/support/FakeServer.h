@@ -2,6 +2,7 @@
 
 #include "platform/data/RemoteServer.h"
 #include "platform/data/RemoteServerRegistry.h"
+#include "platform/data/SqlConnection.h"
 
 #include <QHash>
 #include <QList>
@@ -31,6 +32,9 @@ public:
     void setProvider(const QString &name, Provider provider) { m_providers.insert(name, std::move(provider)); }
     // A provider that answers the same rows to every request.
     void setRows(const QString &provider, const DataTable &rows);
+    // A provider that runs the dataset's text on a database (a SQLite file, for instance), with
+    // the parameters bound by name and declared type.
+    void setSqlProvider(const QString &provider, SqlConnection *database);
 
     const QList<Request> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
