@@ -70,6 +70,64 @@ public:
     // Operations of the process log, the error report, the flags and the library's services
     // are declared below, each group in its own block.
 
+    // ---- Library services: dates, time, numbers, text, files and SQL helpers ----
+    // Dates and the commercial calendar (30-day months, 360-day years).
+    quint16 Year(pramix::DateTime pTDFecha) const;
+    quint16 Month(pramix::DateTime pTDFecha) const;
+    quint16 Day(pramix::DateTime pTDFecha) const;
+    pramix::DateTime EneroPrimero(pramix::DateTime pDTFecha) const;
+    pramix::DateTime DiciembreUltimo(pramix::DateTime pDTFecha) const;
+    pramix::DateTime PrimerDiaDelMes(pramix::DateTime pDTFecha) const;
+    pramix::DateTime UltimoDiaDelMes(pramix::DateTime pDTFecha) const;
+    // Every fourth year, centuries included.
+    bool EsBisiesto(quint16 pWoYear) const;
+    pramix::DateTime EncodeDateC(qint16 pSmAno, qint16 pSmMes, qint16 pSmDia) const;
+    pramix::DateTime SumaAFecha(qint16 pSmCantidad, QChar pChUnidad, pramix::DateTime pTDFecha,
+                                bool pBoAjusteUnDia) const;
+    pramix::DateTime SumaAFechaComerc(qint16 pSmCantidad, QChar pChUnidad, pramix::DateTime pTDFecha,
+                                      bool pBoAjusteUnDia, QChar pChTipoCalen) const;
+    void ValidarLimFecCalCom(quint16 &pWoYear, quint16 &pWoMonth, quint16 &pWoDay) const;
+    void ValidarLimFecCalComInic(quint16 &pWoYear, quint16 &pWoMonth, quint16 &pWoDay) const;
+    qint16 DiasEntre(pramix::DateTime pDTFechaIni, pramix::DateTime pDTFechaFin,
+                     const QString &pStTipoDeCalentario) const;
+    qint16 DiasEntreConsol(pramix::DateTime pDTFechaIni, pramix::DateTime pDTFechaFin,
+                           const QString &pStTipoDeCalentario) const;
+    QString NombreMes(qint16 pSmMes, QChar pChTipo) const;
+    QString FormatearFecha(pramix::DateTime pTDFecha, const QString &pStFormato) const;
+    QString FechaServidor(pramix::DateTime pDTFecha) const;
+
+    // Stopwatches 1 to 5 and times of day.
+    pramix::DateTime Cronometro(quint8 pByCronometro, QChar pChAccion);
+    void IniciarCronometro(quint8 pByCronometro);
+    pramix::DateTime GetTiempoCronometro(quint8 pByCronometro);
+    pramix::DateTime SumaATiempo(qint16 pSmCantidad, QChar pChUnidad, pramix::DateTime pTDTiempo) const;
+    QString TimeEllapsed(pramix::DateTime pDtHorInic, pramix::DateTime pDtHorFina) const;
+
+    // Numbers and text.
+    long double RedondearFloat(long double pExNumero, qint16 pSmPotenciaDiez) const;
+    long double RedondearValor(long double pNumeroARedondear, qint32 pNumeroDeRedondeo,
+                               TTipoRedondeo pTipoRedondeo) const;
+    long double RedondearVenez(long double pExNumero) const;
+    long double FormatearFloat(const QString &pStFormato, long double pExNumero) const;
+    QString FormatFloatDef(const QString &Format, const pramix::Variant &Value, long double Default) const;
+    QString FStFormatearFlotante(long double PExValFlot) const;
+    QString FormatearNumero(long double pExNumero, const QString &pStSeparador, qint16 pSmDecimales) const;
+    bool EsNumero(const pramix::Variant &pVrNumero) const;
+    bool EsFecha(const pramix::Variant &pVrFecha) const;
+    QString CorregirLongitud(qint16 pSmLongitud, const QString &pStCadena, QChar pChTruncamiento,
+                             QChar pChRelleno, QChar pChJustificacion) const;
+    TArrayPalabras SepararPalabras(const QString &pStFrase) const;
+    TArrayVar IntersecRangNum(const pramix::Variant &pVrRango1Izq, const pramix::Variant &pVrRango1Der,
+                              const pramix::Variant &pVrRango2Izq, const pramix::Variant &pVrRango2Der) const;
+
+    // Files.
+    QString GenerarSecuenciaArchivo(const QString &pStFileName, bool pBoUseExist) const;
+    void GenerarSecuenciaArchivo(const QString &pStFileName, const QString &pStFileExt,
+                                 QString &pStArchivoError) const;
+    bool ArchivoenUso(const QString &pStFileName) const;
+    qint16 VersionMSSQL() const;
+    // ---- end of library services ----
+
 private:
     bool gBoCacheLogErrores = false;
 
