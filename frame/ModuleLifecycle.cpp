@@ -5,20 +5,10 @@
 #include "frame/TfrmFormaReporte.h"
 #include "payslip/TDtmNmRddnp.h"
 #include "payslip/TFrmNmTalqo.h"
+#include "platform/core/StringUtils.h"
 #include "platform/ui/Application.h"
 
 namespace {
-
-// Blanks and control characters off both ends.
-QString Trim(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 32)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
-}
 
 template <typename T>
 void liberar(T *&object)
@@ -35,21 +25,21 @@ void liberar(T *&object)
 void SepararCondiciones(QString &S)
 {
     gLsCondiciones = QStringList();
-    while (!Trim(S).isEmpty()) {
+    while (!pramix::Trim(S).isEmpty()) {
         QString entry;
         if (S.startsWith(QLatin1Char('"'))) {
             // An unclosed quote gives an empty entry and leaves the words after it.
             const qsizetype close = S.indexOf(QLatin1Char('"'), 1);
             if (close < 0) {
-                S = Trim(S.mid(1));
+                S = pramix::Trim(S.mid(1));
             } else {
-                entry = Trim(S.mid(1, close - 1));
-                S = Trim(S.mid(close + 1));
+                entry = pramix::Trim(S.mid(1, close - 1));
+                S = pramix::Trim(S.mid(close + 1));
             }
         } else {
             const qsizetype blank = S.indexOf(QLatin1Char(' '));
-            entry = Trim(blank < 0 ? S : S.left(blank));
-            S = blank < 0 ? QString() : Trim(S.mid(blank + 1));
+            entry = pramix::Trim(blank < 0 ? S : S.left(blank));
+            S = blank < 0 ? QString() : pramix::Trim(S.mid(blank + 1));
         }
         gLsCondiciones.append(entry);
     }
@@ -86,7 +76,7 @@ WId IniciarModulo(const HostStrings &host)
     gStPermisos = host.permisos;
     gStCondiciones = host.condiciones;
     gStDatoHost3 = host.datoHost3;
-    if (!Trim(gStCondiciones).isEmpty())
+    if (!pramix::Trim(gStCondiciones).isEmpty())
         SepararCondiciones(gStCondiciones);
     gStProtocolo = host.protocolo;
 

@@ -1,8 +1,8 @@
 #include "frame/TfrmFormaReporte.h"
 
 #include "frame/ModuleState.h"
-#include "frame/SuiteLibrary.h"
 #include "platform/core/Exception.h"
+#include "platform/core/SuiteFolder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationEvents.h"
 #include "platform/ui/Dialogs.h"
@@ -508,7 +508,7 @@ void TfrmFormaReporte::AppException(QObject *, std::exception_ptr E)
 {
     CursorDefault cursor;
     if (!gHZOpError) {
-        const QByteArray path = QFile::encodeName(ubicarLibreriaSuite(QStringLiteral("libZOpError.so")));
+        const QByteArray path = QFile::encodeName(pramix::SuiteFolder::libraryPath(QStringLiteral("ZOpError")));
         gHZOpError = path.isEmpty() ? nullptr : dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
         if (!gHZOpError) {
             // Tried again at the next exception.

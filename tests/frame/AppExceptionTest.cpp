@@ -1,4 +1,4 @@
-#include "FrameTestSupport.h"
+#include "support/SuiteFolderFixture.h"
 
 #include "frame/TfrmFormaReporte.h"
 #include "platform/core/Exception.h"

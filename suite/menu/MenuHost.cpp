@@ -1,0 +1,127 @@
+#include "suite/menu/MenuHost.h"
+
+#include "platform/core/DateTime.h"
+#include "platform/core/DateTimeFormat.h"
+#include "platform/core/SuiteFolder.h"
+#include "platform/core/UserSettingsStore.h"
+#include "platform/core/Version.h"
+#include "platform/ui/Application.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <dlfcn.h>
+
+MenuHost::MenuHost(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MenuHost"));
+    setWindowTitle(QStringLiteral("PramiX"));
+    resize(1000, 740);
+}
+
+MenuHost::~MenuHost()
+{
+    unload();
+}
+
+QString MenuHost::defaultModulePath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/libCNmTalqo.so");
+}
+
+bool MenuHost::loadModule(const QString &path, QString *error)
+{
+    // Kept mapped after the unload: objects left with the application object may still need it.
+    m_library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!m_library) {
+        *error = QStringLiteral("cannot load the module %1: %2").arg(path, QString::fromLocal8Bit(dlerror()));
+        return false;
+    }
+    m_load = reinterpret_cast<LoadFn>(dlsym(m_library, "ZOpLoadDllW"));
+    m_unloadModule = reinterpret_cast<UnloadFn>(dlsym(m_library, "ZOpUnLoadDll"));
+    m_size = reinterpret_cast<SizeFn>(dlsym(m_library, "CambiarTamano"));
+    if (!m_load || !m_unloadModule || !m_size) {
+        *error = QStringLiteral("the module %1 lacks its entry points").arg(path);
+        dlclose(m_library);
+        m_library = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void MenuHost::leaveToken(const QString &user)
+{
+    Q_UNUSED(user);
+    const QString token = QString::number(QRandomGenerator::system()->generate64(), 16);
+    const QString params = pramix::SuiteFolder::libraryPath(QStringLiteral("ZOpParams"));
+    if (!params.isEmpty()) {
+        // Stays loaded: the text lives in the library for the module to read.
+        if (void *lib = dlopen(QFile::encodeName(params).constData(), RTLD_NOW | RTLD_GLOBAL)) {
+            if (auto set = reinterpret_cast<void (*)(const char16_t *)>(dlsym(lib, "SetParams")))
+                set(reinterpret_cast<const char16_t *>(token.utf16()));
+        }
+    }
+    pramix::UserSettingsStore store;
+    if (store.openKey(QStringLiteral("CoSymUndoAsq"), true)) {
+        store.writeString(QStringLiteral("CusVerZ"), token);
+        store.closeKey();
+    }
+}
+
+bool MenuHost::start(const MenuOptions &o, QString *error)
+{
+    if (o.token)
+        leaveToken(o.user);
+    const QString version =
+        o.version ? *o.version : pramix::platformVersion() + QLatin1Char(';') + pramix::DateTimeToStr(pramix::Now());
+    auto w = [](const QString &s) { return reinterpret_cast<const char16_t *>(s.utf16()); };
+    const WId handle = m_load(0, w(o.protocol), w(o.login1), w(o.computer), w(o.user), w(o.login2),
+                              w(o.permissions), w(o.conditions), w(version));
+    m_started = true;
+    m_form = QWidget::find(handle);
+    if (!m_form) {
+        *error = QStringLiteral("the module returned no window");
+        return false;
+    }
+    if (!pramix::Application::instance().title().isEmpty())
+        setWindowTitle(pramix::Application::instance().title());
+    m_form->setParent(this);
+    m_form->show();
+    forwardSize();
+    return true;
+}
+
+void MenuHost::forwardSize()
+{
+    if (m_started && m_form)
+        m_size(height(), width());
+}
+
+void MenuHost::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    forwardSize();
+}
+
+void MenuHost::closeEvent(QCloseEvent *event)
+{
+    unload();
+    event->accept();
+}
+
+void MenuHost::unload()
+{
+    if (m_started) {
+        m_started = false;
+        m_unloadModule();
+    }
+    if (m_library) {
+        // What a second start left with the application goes before the module's code does.
+        pramix::Application::instance().freeComponents();
+        dlclose(m_library);
+        m_library = nullptr;
+    }
+}

@@ -1,0 +1,142 @@
+#include "support/SuiteFolderFixture.h"
+
+#include "platform/core/SuiteFolder.h"
+#include "platform/core/UserSettingsStore.h"
+#include "suite/menu/ConsoleDialogs.h"
+#include "suite/menu/MenuHost.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+QString readToken()
+{
+    pramix::UserSettingsStore store;
+    if (!store.openKey(QStringLiteral("CoSymUndoAsq"), false))
+        return {};
+    return store.readString(QStringLiteral("CusVerZ"));
+}
+
+} // namespace
+
+TEST(MenuHost, LeavesTheSameTokenInBothPlaces)
+{
+    TempSuiteFolder suite;
+    ScopedEnv config("XDG_CONFIG_HOME", suite.path());
+    MenuHost::leaveToken(QStringLiteral("DEMOA"));
+
+    const QString stored = readToken();
+    EXPECT_FALSE(stored.isEmpty());
+    void *lib = dlopen(QFile::encodeName(pramix::SuiteFolder::libraryPath(QStringLiteral("ZOpParams"))).constData(),
+                       RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr);
+    auto get = reinterpret_cast<const char16_t *(*)()>(dlsym(lib, "GetParams"));
+    ASSERT_NE(get, nullptr);
+    EXPECT_EQ(QString::fromUtf16(get()), stored);
+
+    MenuHost::leaveToken(QStringLiteral("DEMOA"));
+    EXPECT_NE(readToken(), stored) << "each start gets a token of its own";
+    dlclose(lib);
+}
+
+TEST(ConsoleDialogs, AnswersAtOnceAndRemembersErrors)
+{
+    ConsoleDialogs dialogs;
+    EXPECT_EQ(dialogs.message(QStringLiteral("T"), QStringLiteral("¿Guardar?"), pramix::MessageIcon::Question,
+                              pramix::MessageButton::Yes | pramix::MessageButton::No, pramix::MessageButton::No),
+              pramix::MessageButton::No);
+    EXPECT_FALSE(dialogs.errorShown());
+    EXPECT_FALSE(dialogs.color(QStringLiteral("c"), Qt::white));
+    EXPECT_FALSE(dialogs.saveFile({}));
+    dialogs.message(QStringLiteral("T"), QStringLiteral("falló"), pramix::MessageIcon::Error, pramix::MessageButton::Ok,
+                    pramix::MessageButton::Ok);
+    EXPECT_TRUE(dialogs.errorShown());
+}
+
+namespace {
+
+struct HostRun {
+    int code = -1;
+    QString out, err;
+};
+
+HostRun runHost(const QStringList &args, const QString &home)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("PRAMIX_HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(PRAMIX_BINARY_DIR "/bin/pramix-menu"), args);
+    HostRun r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("timed out");
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+} // namespace
+
+TEST(MenuHostProcess, StepsRunAgainstTheEmbeddedWindow)
+{
+    TempSuiteFolder suite;
+    struct Case {
+        const char *name;
+        QStringList args;
+        int code;
+        QString out; // a line expected on standard output
+        QString err; // a text expected on standard error
+    } cases[] = {
+        {"print the window's caption", {QStringLiteral("--print"), QStringLiteral("FrmNmTalqo")}, 0,
+         QStringLiteral("FrmNmTalqo=GESTION ADMON. DE REC. DE HUMANOS - Nómina - Reporte Desprendible Quiroval\n"), {}},
+        {"set then print an edit",
+         {QStringLiteral("--set"), QStringLiteral("EdtTitulo=Quincena 1"), QStringLiteral("--print"),
+          QStringLiteral("EdtTitulo")},
+         0, QStringLiteral("EdtTitulo=Quincena 1\n"), {}},
+        {"a menu item's caption", {QStringLiteral("--print"), QStringLiteral("Texto1")}, 0, QStringLiteral("Texto1=Texto\n"),
+         {}},
+        {"a modal window nobody expects is reported and closed", {QStringLiteral("--click"), QStringLiteral("ImgPramix")},
+         0, {}, QStringLiteral("dialog: Acerca de PramiX: closed")},
+        {"an unknown component is an error and stops the steps",
+         {QStringLiteral("--print"), QStringLiteral("Nada"), QStringLiteral("--print"), QStringLiteral("Texto1")}, 1, {},
+         QStringLiteral("error: pramix-menu: no component named Nada")},
+        {"a combo box takes an item index",
+         {QStringLiteral("--set"), QStringLiteral("cmbEmpresa=x")}, 1, {}, QStringLiteral("cmbEmpresa: 'x' is not a number")},
+        {"a bad command line", {QStringLiteral("--bogus")}, 2, {}, QStringLiteral("unknown argument '--bogus'")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostRun r = runHost(c.args, suite.path());
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        if (!c.out.isEmpty()) {
+            EXPECT_TRUE(r.out.contains(c.out)) << r.out.toStdString();
+        }
+        if (!c.err.isEmpty()) {
+            EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
+        }
+        if (c.code == 1) {
+            EXPECT_FALSE(r.out.contains(QStringLiteral("Texto1="))) << "no step runs after a failed one";
+        }
+    }
+}
+
+TEST(MenuHostProcess, NoTokenLeavesNone)
+{
+    TempSuiteFolder suite;
+    ScopedEnv config("XDG_CONFIG_HOME", suite.path());
+    runHost({QStringLiteral("--no-token"), QStringLiteral("--print"), QStringLiteral("Texto1")}, suite.path());
+    EXPECT_TRUE(readToken().isEmpty());
+}
