@@ -132,7 +132,12 @@ QByteArray DataPacket::write(const DataTable &table)
                 xml.writeCharacters(text);
             } else {
                 xml.writeAttribute(QStringLiteral("Encoding"), QStringLiteral("utf16le-base64"));
-                QByteArray raw(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+                QByteArray raw;
+                raw.reserve(text.size() * 2);
+                for (QChar ch : text) {
+                    raw.append(char(ch.unicode() & 0xFF));
+                    raw.append(char(ch.unicode() >> 8));
+                }
                 xml.writeCharacters(QString::fromLatin1(raw.toBase64()));
             }
             xml.writeEndElement();
@@ -291,7 +296,10 @@ DataTable DataPacket::read(const QByteArray &data)
                             QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
                         if (!raw || raw.decoded.size() % 2)
                             invalid(QStringLiteral("row %1 holds a badly encoded text").arg(row + 1));
-                        text = QString(reinterpret_cast<const QChar *>(raw.decoded.constData()), raw.decoded.size() / 2);
+                        const QByteArray &bytes = raw.decoded;
+                        text.resize(bytes.size() / 2);
+                        for (qsizetype k = 0; k < text.size(); ++k)
+                            text[k] = QChar(char16_t(quint8(bytes[2 * k]) | (quint8(bytes[2 * k + 1]) << 8)));
                     } else if (!encoding.isEmpty()) {
                         invalid(QStringLiteral("unknown encoding \"%1\"").arg(encoding));
                     }

@@ -338,6 +338,15 @@ bool DataSet::isEmpty() const
     return recordCount() == 0;
 }
 
+Variant DataSet::valueAt(int recNo, int fieldIndex) const
+{
+    checkActive();
+    if (recNo < 1 || recNo > recordCount())
+        throw ListIndexError(QStringLiteral("List index out of range (%1)").arg(recNo));
+    const int row = m_allVisible ? recNo - 1 : m_view[std::size_t(recNo - 1)];
+    return m_table.value(row, fieldIndex);
+}
+
 bool DataSet::locate(const QString &keyFields, const QList<Variant> &keyValues)
 {
     if (keyValues.size() == 1)

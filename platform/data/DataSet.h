@@ -110,6 +110,10 @@ public:
     void setBeforeClose(DataSetEvent handler) { m_beforeClose = std::move(handler); }
     void setAfterScroll(DataSetEvent handler) { m_afterScroll = std::move(handler); }
 
+    // The value of a field in the visible row recNo (from 1), without moving the cursor: what a
+    // grid shows. Raises ListIndexError outside the rows or fields.
+    Variant valueAt(int recNo, int fieldIndex) const;
+
     // The rows, for readers that walk many rows quickly; row indexes are those of the table,
     // not the visible positions.
     const DataTable &table() const { return m_table; }

@@ -147,11 +147,14 @@ QVariant SqlRows::toSqlValue(const Variant &value, FieldType type, Dialect diale
     case StorageKind::Int64: return QVariant(value.toInt64());
     case StorageKind::Double:
         if (isDateTimeType(type)) {
+            // As text on every engine: a timestamp column takes it as written, whatever the
+            // time zone of the client or of the session.
             const DateTime dt = value.toDateTime();
             if (dialect == Dialect::SQLite)
                 return QVariant(sqliteDateText(dt));
             const DateTimeParts parts = SplitDateTime(dt);
-            return QVariant(QDateTime(kEpoch.addDays(parts.day), QTime::fromMSecsSinceStartOfDay(int(parts.msecs))));
+            return QVariant(QDateTime(kEpoch.addDays(parts.day), QTime::fromMSecsSinceStartOfDay(int(parts.msecs)))
+                                .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
         }
         return QVariant(value.toDouble());
     case StorageKind::Boolean: return QVariant(value.toBool());

@@ -11,9 +11,10 @@
 namespace pramix {
 
 // Moving values between Qt Sql and the platform's types, the same way on every engine that runs
-// here. Dates and times are bound as 'yyyy-MM-dd HH:mm:ss' texts on SQLite (the payroll schema
-// stores them so, and they then compare correctly) and as timestamps elsewhere; on reading, a
-// SQLite column whose declared type names a date or a time comes back as a date-time.
+// here. Dates and times are bound as texts: 'yyyy-MM-dd HH:mm:ss' on SQLite (the payroll schema
+// stores them so, and they then compare correctly), with milliseconds elsewhere, where the
+// timestamp column takes the text as written whatever the time zone. On reading, a SQLite
+// column whose declared type names a date or a time comes back as a date-time.
 class SqlRows
 {
 public:

@@ -348,6 +348,11 @@ TEST_F(ClientDataSetFixture, FilterShowsMatchingRows)
     EXPECT_EQ(ds.recordCount(), 4);
     ds.setFiltered(true);
     EXPECT_EQ(ds.recordCount(), 3);
+    // A grid reads the visible rows without moving the cursor.
+    ds.first();
+    EXPECT_EQ(ds.valueAt(3, 1), Variant(QStringLiteral("Ecuador")));
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_THROW(ds.valueAt(4, 1), ListIndexError);
     // Locate sees only the rows that pass the filter.
     EXPECT_FALSE(ds.locate(QStringLiteral("cod_pais"), Variant(0)));
     // The filter holds from the open on.
