@@ -113,7 +113,7 @@ void expectColumnsAsDescribed(TestDb &t)
                 expected = QStringLiteral("text");
                 break;
             case ColumnType::DateTime:
-                expected = pg ? QStringLiteral("timestamp without time zone") : QStringLiteral("text");
+                expected = pg ? QStringLiteral("timestamp without time zone") : QStringLiteral("timestamp");
                 break;
             case ColumnType::Blob:
                 expected = pg ? QStringLiteral("bytea") : QStringLiteral("blob");
