@@ -126,6 +126,21 @@ public:
                                  QString &pStArchivoError) const;
     bool ArchivoenUso(const QString &pStFileName) const;
     qint16 VersionMSSQL() const;
+
+    // Components, the server and SQL text.
+    // The dataset of the same name on the application's component named as pDataset's owner,
+    // when that name has a "_"; else pDataset itself.
+    pramix::DataSet *BuscarDataset(pramix::DataSet *pDataset) const;
+    // Names of a country and its political divisions from the four lookup lists, loaded through
+    // the connection on first use; "NO EXISTE" for a code not found.
+    void LocalQuerys(pramix::DCOMConnection *DComConnection, const pramix::Variant &Pais,
+                     const pramix::Variant &Dpto, const pramix::Variant &Mpio, const pramix::Variant &Loca,
+                     QString &NomPais, QString &NomDpto, QString &NomMpio, QString &NomLoca);
+    // The server's DiviPol answer written, as text, into the named fields of pDataSet.
+    void DiviPol(pramix::DCOMConnection *DComConnection, pramix::DataSet *pDataSet,
+                 const QList<pramix::Variant> &pVaValores, const QStringList &pStCampos) const;
+    QString SentenciaWhere(pramix::SClientDataSet *pQry) const;
+    void VerOrden(pramix::SQuery *pQuery, const QString &pStFiltro) const;
     // ---- end of library services ----
 
 private:
