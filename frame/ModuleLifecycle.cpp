@@ -3,6 +3,7 @@
 #include "frame/ModuleState.h"
 #include "frame/TCaptura.h"
 #include "frame/TfrmFormaReporte.h"
+#include "library/TDtmGnLibre.h"
 #include "payslip/TDtmNmRddnp.h"
 #include "payslip/TFrmNmTalqo.h"
 #include "platform/core/StringUtils.h"
@@ -54,6 +55,9 @@ void CrearFormas()
 {
     pramix::Application &app = pramix::Application::instance();
 
+    DtmGnLibre = new TDtmGnLibre;
+    app.adopt(DtmGnLibre);
+
     DtmNmRddnp = new TDtmNmRddnp;
     app.adopt(DtmNmRddnp);
 
@@ -103,4 +107,5 @@ void TerminarModulo()
         gFormaReporte = nullptr;
     }
     liberar(DtmNmRddnp);
+    liberar(DtmGnLibre);
 }

@@ -2,6 +2,7 @@
 
 #include "frame/ModuleState.h"
 #include "platform/core/Exception.h"
+#include "platform/core/IniFile.h"
 #include "platform/core/SuiteFolder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationEvents.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -222,6 +224,7 @@ void TfrmFormaReporte::bindEvents()
     bindEvent(ApplicationEvents, &pramix::ApplicationEvents::modalEnd, this,
               [this] { ApplicationEventsModalEnd(ApplicationEvents); });
     bindEvent(ImgPramix, &pramix::Image::clicked, this, [this] { ImgPramiXClick(ImgPramix); });
+    bindEvent(BitBtnAyuda, &QPushButton::clicked, this, [this] { BitBtnAyudaClick(BitBtnAyuda); });
     bindEvent(BitBtnCancelar, &QPushButton::clicked, this, [this] { BitBtnCancelarClick(BitBtnCancelar); });
     bindEvent(NotasPramix, &QToolButton::clicked, this, [this] { NotasPramixClick(NotasPramix); });
     for (QWidget *w : {static_cast<QWidget *>(BitBtnImprimir), static_cast<QWidget *>(BitBtnPrelimin),
@@ -468,6 +471,29 @@ void TfrmFormaReporte::MostrarHintControl(QWidget *Control)
 void TfrmFormaReporte::RestaurarPanelHint()
 {
     PnlHint->setCaption(TextoAviso());
+}
+
+void TfrmFormaReporte::BitBtnAyudaClick(QObject *)
+{
+    CursorDefault cursor;
+    const QString modulo = gStPrograma.mid(1, 2).toUpper();
+    // The messages quote the file where it really is.
+    const QString archivo = pramix::SuiteFolder::versionFile(QStringLiteral("help.ini"));
+    if (!QFileInfo::exists(archivo)) {
+        pramix::messageDlg(QStringLiteral("Archivo ") + archivo + QStringLiteral("\rNo Existe en el Disco Duro!!"),
+                           pramix::MessageIcon::Information, pramix::MessageButton::Ok);
+        return;
+    }
+    const QString ayuda = pramix::IniFile(archivo).readString(QStringLiteral("AYUDAS"), modulo, QString());
+    if (ayuda.isEmpty()) {
+        pramix::messageDlg(QStringLiteral("No Existe Seccion en Archivo ") + archivo + QStringLiteral("\rPara Modulo ")
+                               + modulo,
+                           pramix::MessageIcon::Information, pramix::MessageButton::Ok);
+        return;
+    }
+    pramix::Application &app = pramix::Application::instance();
+    app.setHelpFile(pramix::SuiteFolder::mapPath(ayuda));
+    app.helpContext(0);
 }
 
 void TfrmFormaReporte::ImgPramiXClick(QObject *)

@@ -108,6 +108,7 @@ public:
     void MostrarAyuda(QObject *Sender);
     void ObjectMouseEnter(QObject *Sender);
     void ObjectMouseLeave(QObject *Sender);
+    void BitBtnAyudaClick(QObject *Sender);
     void ImgPramiXClick(QObject *Sender);
     void MostrarAdmonTareas(QObject *Sender);
     void BitBtnCancelarClick(QObject *Sender);

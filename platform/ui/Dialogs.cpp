@@ -108,7 +108,10 @@ MessageButton messageBox(const QString &text, const QString &caption, MessageIco
 MessageButton QtDialogs::message(const QString &caption, const QString &text, MessageIcon icon, MessageButtons buttons,
                                  MessageButton defaultButton)
 {
-    QMessageBox box(toQt(icon), caption, text);
+    // Texts break lines with a carriage return as well.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(toQt(icon), caption, shown);
     if (!buttons)
         buttons = MessageButton::Ok;
     for (MessageButton m : kButtonOrder)

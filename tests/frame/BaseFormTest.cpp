@@ -1,3 +1,5 @@
+#include "support/SuiteFolderFixture.h"
+
 #include "frame/ModuleState.h"
 #include "frame/TfrmFormaReporte.h"
 #include "platform/ui/Application.h"
@@ -297,4 +299,56 @@ TEST(BaseForm, CancelClosesTheForm)
     form.show();
     form.BitBtnCancelar->click();
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST(BaseForm, HelpFromTheSuitesHelpFile)
+{
+    TempSuiteFolder suite;
+    TfrmFormaReporte form;
+    ScriptedDialogs dlg;
+    ScopedDialogs scope(dlg);
+    gStPrograma = QStringLiteral("ZNmTalqo");
+    QString openedFile;
+    int openedContext = -1;
+    Application::instance().setHelpHandler([&](const QString &file, int context) {
+        openedFile = file;
+        openedContext = context;
+    });
+    const QString helpIni = suite.version(QStringLiteral("help.ini"));
+
+    struct Case {
+        const char *name;
+        const char *content; // nullptr: no file
+        QString message;
+        QString file;
+    } cases[] = {
+        {"no help file", nullptr,
+         QStringLiteral("Archivo ") + helpIni + QStringLiteral("\rNo Existe en el Disco Duro!!"), {}},
+        {"no key for the module", "[AYUDAS]\nXY=otro.chm\n",
+         QStringLiteral("No Existe Seccion en Archivo ") + helpIni + QStringLiteral("\rPara Modulo NM"), {}},
+        {"the module's help file", "[ayudas]\nnm=/opt/ayuda/nomina.html\n", {}, QStringLiteral("/opt/ayuda/nomina.html")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(helpIni);
+        if (c.content)
+            suite.putText(helpIni, c.content);
+        dlg.clear();
+        openedFile.clear();
+        Application::instance().setCursor(Cursor::HourGlass);
+        form.BitBtnAyuda->click();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(dlg.shown().isEmpty());
+            EXPECT_EQ(openedFile, c.file);
+            EXPECT_EQ(openedContext, 0);
+        } else {
+            ASSERT_EQ(dlg.shown().size(), 1);
+            EXPECT_EQ(dlg.shown()[0].text, c.message);
+            EXPECT_EQ(dlg.shown()[0].icon, MessageIcon::Information);
+            EXPECT_TRUE(openedFile.isEmpty());
+        }
+        EXPECT_EQ(Application::instance().cursor(), Cursor::Default);
+    }
+    Application::instance().setHelpHandler(nullptr);
+    gStPrograma.clear();
 }

@@ -2,6 +2,7 @@
 #include "frame/ModuleState.h"
 #include "frame/TCaptura.h"
 #include "frame/TfrmFormaReporte.h"
+#include "library/TDtmGnLibre.h"
 #include "payslip/TDtmNmRddnp.h"
 #include "payslip/TFrmNmTalqo.h"
 #include "platform/ui/Application.h"
@@ -68,7 +69,8 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
         if (o->objectName() == QLatin1String("FrmNmTalqo") && e->type() == QEvent::Show)
-            log << QStringLiteral("show: frm=%1 dtm=%2 captura=%3 gForma=%4")
+            log << QStringLiteral("show: lib=%1 frm=%2 dtm=%3 captura=%4 gForma=%5")
+                       .arg(DtmGnLibre != nullptr)
                        .arg(FrmNmTalqo != nullptr)
                        .arg(DtmNmRddnp != nullptr)
                        .arg(Captura != nullptr)
@@ -118,13 +120,13 @@ TEST_F(ModuleTest, StartStoresTheHostStringsAndCreatesTheObjectsInOrder)
     EXPECT_EQ(gFormaReporte, FrmNmTalqo);
     EXPECT_TRUE(FrmNmTalqo->isVisible());
     // Captura does not exist yet while the window logs in.
-    EXPECT_EQ(watcher.log, QStringList{QStringLiteral("show: frm=1 dtm=1 captura=0 gForma=0")});
+    EXPECT_EQ(watcher.log, QStringList{QStringLiteral("show: lib=1 frm=1 dtm=1 captura=0 gForma=0")});
 
     QStringList names;
     for (QObject *o : pramix::Application::instance().components())
         names << o->objectName();
-    EXPECT_EQ(names.mid(names.size() - 3),
-              (QStringList{QStringLiteral("DtmNmRddnp"), QStringLiteral("FrmNmTalqo"), QStringLiteral("Captura")}));
+    EXPECT_EQ(names.mid(names.size() - 4),
+              (QStringList{QStringLiteral("DtmGnLibre"), QStringLiteral("DtmNmRddnp"), QStringLiteral("FrmNmTalqo"), QStringLiteral("Captura")}));
 }
 
 TEST_F(ModuleTest, VersionAndDateSplit)
@@ -171,17 +173,19 @@ TEST_F(ModuleTest, EndFreesInOrderAndASecondEndDoesNothing)
         log << QStringLiteral("FrmNmTalqo");
     });
     QObject::connect(DtmNmRddnp, &QObject::destroyed, [&] { log << QStringLiteral("DtmNmRddnp"); });
+    QObject::connect(DtmGnLibre, &QObject::destroyed, [&] { log << QStringLiteral("DtmGnLibre"); });
 
     TerminarModulo();
     qApp->removeEventFilter(&watcher);
     EXPECT_EQ(log, (QStringList{QStringLiteral("Captura"), QStringLiteral("close"), QStringLiteral("FrmNmTalqo"),
-                                QStringLiteral("DtmNmRddnp")}));
+                                QStringLiteral("DtmNmRddnp"), QStringLiteral("DtmGnLibre")}));
     EXPECT_EQ(Captura, nullptr);
     EXPECT_EQ(FrmNmTalqo, nullptr);
     EXPECT_EQ(gFormaReporte, nullptr);
     EXPECT_EQ(DtmNmRddnp, nullptr);
+    EXPECT_EQ(DtmGnLibre, nullptr);
 
     TerminarModulo();
     TerminarModulo();
-    EXPECT_EQ(log.size(), 4);
+    EXPECT_EQ(log.size(), 5);
 }
