@@ -30,6 +30,7 @@ struct FontFace::Private
     FT_Face face = nullptr;
     cairo_font_face_t *cairo = nullptr;
     double unitsPerEm = 2048;
+    mutable QRawFont rawBase;
     mutable QHash<int, QRawFont> raw;  // by pixel size in 1/64
 };
 
@@ -117,7 +118,21 @@ QRawFont FontFace::rawFont(double pixelSize) const
     auto it = d->raw.constFind(key);
     if (it != d->raw.constEnd())
         return *it;
-    QRawFont font(m_fileName, pixelSize, QFont::PreferNoHinting);
+    if (!d->rawBase.isValid()) {
+        // Through the font database rather than from the file: the PDF and print engines can
+        // embed only fonts they know. The family and style land on the same file as above.
+        QFont font(familyName());
+        font.setBold(d->face->style_flags & FT_STYLE_FLAG_BOLD);
+        font.setItalic(d->face->style_flags & FT_STYLE_FLAG_ITALIC);
+        font.setPixelSize(100);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        d->rawBase = QRawFont::fromFont(font);
+        if (!d->rawBase.isValid())
+            d->rawBase = QRawFont(m_fileName, 100, QFont::PreferNoHinting);
+    }
+    QRawFont font = d->rawBase;
+    font.setPixelSize(pixelSize);
     d->raw.insert(key, font);
     return font;
 }
