@@ -208,27 +208,75 @@ TEST_F(ClientDataSetFixture, FailedOpensLeaveTheDatasetClosed)
     }
 }
 
-TEST_F(ClientDataSetFixture, EventsAndSignalsInOrder)
+struct EventCase
+{
+    const char *name;
+    int rows;
+    std::function<void(SClientDataSet &)> act; // after the open, whose own events are not listed
+    QStringList events;
+};
+
+TEST_F(ClientDataSetFixture, EventsFollowEveryMove)
+{
+    const EventCase cases[] = {
+        {"Next", 4, [](auto &d) { d.next(); }, {"AfterScroll 2"}},
+        {"NextAtTheEndDoesNotMove", 4, [](auto &d) { d.last(); d.next(); }, {"AfterScroll 4"}},
+        {"PriorAtTheStartDoesNotMove", 4, [](auto &d) { d.prior(); }, {}},
+        {"Prior", 4, [](auto &d) { d.last(); d.prior(); }, {"AfterScroll 4", "AfterScroll 3"}},
+        {"FirstWhenAlreadyThere", 4, [](auto &d) { d.first(); }, {"AfterScroll 1"}},
+        {"LastOnEmpty", 0, [](auto &d) { d.last(); }, {"AfterScroll 0"}},
+        {"NextOnEmpty", 0, [](auto &d) { d.next(); }, {}},
+        {"SetRecNo", 4, [](auto &d) { d.setRecNo(3); }, {"AfterScroll 3"}},
+        {"LocateFound", 4, [](auto &d) { d.locate(QStringLiteral("cod_pais"), Variant(593)); }, {"AfterScroll 4"}},
+        {"LocateNotFound", 4, [](auto &d) { d.locate(QStringLiteral("cod_pais"), Variant(1)); }, {}},
+        {"FilterGoesToTheFirstRow", 4, [](auto &d) { d.next(); d.setFilter(QStringLiteral("cod_pais > 57")); d.setFiltered(true); },
+         {"AfterScroll 2", "AfterScroll 1"}},
+        {"Close", 4, [](auto &d) { d.next(); d.close(); }, {"AfterScroll 2", "BeforeClose 2"}},
+        {"CloseWhenClosedRunsNothing", 4, [](auto &d) { d.close(); d.close(); }, {"BeforeClose 1"}},
+        {"Reopen", 0, [](auto &d) { d.close(); d.open(); }, {"BeforeClose 0", "AfterOpen 0", "AfterScroll 0"}},
+        {"AppendAndPostDoNotScroll", 4, [](auto &d) { d.append(); d.post(); }, {}},
+    };
+    for (const EventCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QList<Variant>> rows;
+        const DataTable all = paises();
+        for (int r = 0; r < c.rows; ++r)
+            rows.append({all.value(r, 0), all.value(r, 1), all.value(r, 2)});
+        fake.server().setRows(QStringLiteral("DtsPTemporal"), test::makeTable(kPaisFields, rows));
+        ds.close();
+        ds.setFilter(QString());
+        ds.setFiltered(false);
+        QStringList log;
+        ds.setAfterOpen([&](DataSet *d) { log << QStringLiteral("AfterOpen %1").arg(d->recNo()); });
+        ds.setAfterScroll([&](DataSet *d) { log << QStringLiteral("AfterScroll %1").arg(d->recNo()); });
+        ds.setBeforeClose([&](DataSet *d) { log << QStringLiteral("BeforeClose %1").arg(d->recNo()); });
+        ds.open();
+        EXPECT_EQ(log, (QStringList{QStringLiteral("AfterOpen %1").arg(c.rows ? 1 : 0),
+                                    QStringLiteral("AfterScroll %1").arg(c.rows ? 1 : 0)}));
+        log.clear();
+        c.act(ds);
+        EXPECT_EQ(log, c.events);
+        ds.setAfterOpen({});
+        ds.setAfterScroll({});
+        ds.setBeforeClose({});
+    }
+}
+
+TEST_F(ClientDataSetFixture, SignalsComeAfterTheEvents)
 {
     QStringList log;
-    ds.setAfterOpen([&](DataSet *d) { log << QStringLiteral("AfterOpen %1").arg(d->recNo()); });
-    ds.setAfterScroll([&](DataSet *d) { log << QStringLiteral("AfterScroll %1").arg(d->recNo()); });
-    ds.setBeforeClose([&](DataSet *d) { log << QStringLiteral("BeforeClose %1").arg(d->active()); });
+    ds.setAfterOpen([&](DataSet *) { log << QStringLiteral("AfterOpen"); });
+    ds.setAfterScroll([&](DataSet *) { log << QStringLiteral("AfterScroll"); });
+    ds.setBeforeClose([&](DataSet *) { log << QStringLiteral("BeforeClose"); });
     QObject::connect(&ds, &DataSet::opened, [&] { log << QStringLiteral("opened"); });
     QObject::connect(&ds, &DataSet::currentRowChanged, [&] { log << QStringLiteral("row"); });
+    QObject::connect(&ds, &DataSet::dataChanged, [&] { log << QStringLiteral("data"); });
     QObject::connect(&ds, &DataSet::closed, [&] { log << QStringLiteral("closed"); });
-
     ds.open();
     ds.next();
-    ds.last();
-    ds.next(); // at the end: no move
-    ds.first();
-    ds.first(); // already there: still a move to the first record
-    ds.prior(); // at the start: no move
     ds.close();
-    EXPECT_EQ(log, (QStringList{"AfterOpen 1", "AfterScroll 1", "opened", "row", "AfterScroll 2", "row",
-                                "AfterScroll 4", "row", "AfterScroll 1", "row", "AfterScroll 1", "row",
-                                "BeforeClose 1", "closed"}));
+    EXPECT_EQ(log, (QStringList{"AfterOpen", "AfterScroll", "opened", "data", "row", "AfterScroll", "row",
+                                "BeforeClose", "closed", "data"}));
 }
 
 TEST_F(ClientDataSetFixture, ScrollRunsOnceOnAnEmptyResult)
