@@ -7,6 +7,7 @@
 #include "platform/core/SuiteFolder.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/SqlQuery.h"
 
 #include <QMetaProperty>
 #include <QStringList>
@@ -254,6 +255,8 @@ void CargarTextos(int pInEmpresa, DataSet *pDataSet)
             + QString::number(pInEmpresa);
         if (auto *cds = qobject_cast<ClientDataSet *>(pDataSet))
             cds->setCommandText(sql);
+        else if (auto *query = qobject_cast<SqlQuery *>(pDataSet))
+            query->sql().setText(sql);
         else
             AsignarTextoPropiedad(pDataSet, QStringLiteral("SQL"), sql);
         pDataSet->open();

@@ -3,10 +3,14 @@
 #include "platform/core/Exception.h"
 #include "platform/data/SClientDataSet.h"
 #include "platform/data/SDCOMConnection.h"
+#include "platform/data/SDatabase.h"
+#include "platform/data/SQuery.h"
 #include "support/FakeServer.h"
 #include "support/SuiteHomeGuard.h"
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -304,7 +308,6 @@ TEST_F(CompanyTexts, TextsFromTheCompanyRow)
                           test::makeTable(kEmpresaFields, {{Variant(QStringLiteral("DOLAR")), Variant(QStringLiteral("DOLARES")),
                                                             Variant::null(), Variant(QStringLiteral("USD")),
                                                             Variant(QStringLiteral("U/100"))}}));
-    iniWith("unidades=NO\nCentavos=NO\nterminal=NO\nformato_centavo=NO\n");
     CargarTextos(7, &ds);
     ASSERT_EQ(fake.server().requests().size(), 1);
     EXPECT_EQ(fake.server().requests().first().commandText,
@@ -312,6 +315,8 @@ TEST_F(CompanyTexts, TextsFromTheCompanyRow)
     EXPECT_TRUE(ds.active());
     EXPECT_EQ(LeerCampo(&ds, QStringLiteral("uni_dads"), QStringLiteral("x")), QStringLiteral("DOLARES"));
     EXPECT_EQ(LeerCampo(&ds, QStringLiteral("CEN_TAVO"), QStringLiteral("CENTAVOS")), QStringLiteral("CENTAVOS"));
+    // No textos.ini: the texts of the row stay; a null column took its default.
+    EXPECT_EQ(MontoEscrito(1.05L), QStringLiteral("UN DOLARES CON 5/100 CENTAVOS  USD *****"));
 }
 
 TEST_F(CompanyTexts, AFailingCompanyPathFallsBackToTheIni)
@@ -345,6 +350,32 @@ TEST_F(CompanyTexts, LeerCampoRefusesAMissingDatasetOrField)
     } catch (const Exception &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Campo No Asignado"));
     }
+}
+
+TEST_F(AmountInWords, TextsFromTheCompanyTableOnADirectConnection)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("empresa.sqlite"));
+    QFile(file).open(QIODevice::WriteOnly);
+    SDatabase db;
+    db.setParam(QStringLiteral("DATABASE"), file);
+    db.execDirect(QStringLiteral("create table gn_empre (cod_empr smallint, uni_dade varchar(20), uni_dads varchar(20), "
+                                 "cen_tavo varchar(20), ter_mina varchar(20), for_ctvo varchar(20))"));
+    db.execDirect(QStringLiteral("insert into gn_empre values (1, 'SOL', 'SOLES', 'CENTIMOS', 'PEN', '$U'), "
+                                 "(2, 'PESO', 'PESOS', NULL, 'M/CTE', 'U/100')"));
+    SQuery q;
+    q.setConnection(&db);
+    // Without textos.ini the amount's own load keeps the texts the company row gave.
+    CargarTextos(1, &q);
+    EXPECT_EQ(q.sql().text(),
+              QStringLiteral("SELECT UNI_DADE, UNI_DADS, CEN_TAVO, TER_MINA, FOR_CTVO  FROM GN_EMPRE WHERE COD_EMPR = 1"));
+    EXPECT_EQ(MontoEscrito(2.5L), QStringLiteral("DOS SOLES CON CINCUENTA CENTIMOS  PEN *****"));
+    CargarTextos(2, &q);
+    EXPECT_EQ(MontoEscrito(2.5L), QStringLiteral("DOS PESOS CON 50/100 CENTAVOS  M/CTE *****"));
+    // With it, the ini file wins at every amount.
+    iniWithDefaults();
+    CargarTextos(1, &q);
+    EXPECT_EQ(MontoEscrito(2.5L), QStringLiteral("DOS PESOS CON CINCUENTA CENTAVOS  MCTE *****"));
 }
 
 namespace {
