@@ -64,6 +64,9 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // Statements prepared and kept for reuse, one per distinct text.
+    int preparedStatements() const { return int(m_statements.size()); }
+
     SqlRows::Dialect dialect();
     QSqlDatabase database();
 

@@ -94,6 +94,25 @@ TEST_F(SqliteFixture, StatementsWithNamedParametersAndTypedReads)
     EXPECT_TRUE(q.isEmpty());
 }
 
+TEST_F(SqliteFixture, StatementsArePreparedOncePerText)
+{
+    q.sql().append(QStringLiteral("select count(*) from gn_dloge where cod_empr = :e"));
+    for (int e = 1; e <= 3; ++e) {
+        q.close();
+        q.paramByName(QStringLiteral("e")).setAsInteger(e);
+        q.open();
+    }
+    const int afterOneText = db.preparedStatements();
+    q.close();
+    q.sql().append(QStringLiteral("  and cod_usua = :u"));
+    q.paramByName(QStringLiteral("u")).setAsString(QStringLiteral("X"));
+    q.open();
+    EXPECT_EQ(db.preparedStatements(), afterOneText + 1);
+    q.close();
+    db.close();
+    EXPECT_EQ(db.preparedStatements(), 0);
+}
+
 TEST_F(SqliteFixture, ChrCoversControlAndAccentedCharacters)
 {
     const DataTable t = db.select(QStringLiteral("select CHR(65) as a, chr(241) as b, chr(null) as c, chr(9731) as d"));
