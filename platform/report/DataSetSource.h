@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/report/DataSource.h"
+
+namespace pramix {
+class DataSet;
+}
+
+namespace pramix::report {
+
+// A dataset of platform/data as a report dataset. Every call reads the dataset as it stands: a
+// detail dataset that its master's after-scroll handler re-opened is read afresh, and nothing
+// of it (rows, fields) is kept here. The dataset is not owned and is never opened or closed by
+// the report: a closed one fails with its own error when the walk starts.
+class DataSetSource : public DataSource
+{
+public:
+    explicit DataSetSource(DataSet *dataSet = nullptr) : m_dataSet(dataSet) {}
+
+    DataSet *dataSet() const { return m_dataSet; }
+    void setDataSet(DataSet *dataSet) { m_dataSet = dataSet; }
+
+    void first() override;
+    void next() override;
+    bool eof() const override;
+    int recNo() const override;
+    int recordCount() const override;
+    bool isEmpty() const override;
+    bool hasField(const QString &name) const override;
+    Variant fieldValue(const QString &name) const override;
+    QByteArray blobValue(const QString &name) const override;
+    bool peekNext(const QString &name, Variant &value) const override;
+
+private:
+    DataSet &set() const;
+    DataSet *m_dataSet;
+};
+
+} // namespace pramix::report
