@@ -7,7 +7,10 @@
 #include "platform/report/PreparedPages.h"
 #include "support/PdfReader.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -144,4 +147,49 @@ TEST_F(PdfExportTest, PageRange)
     PdfExport().exportPages(e.report.preparedPages(), pdf, {}, 1, 2);
     EXPECT_EQ(test::pdfInfo(pdf).pages, 2);
     EXPECT_TRUE(test::pdfText(pdf, 1, 1).startsWith(QStringLiteral("Comprobante de Nómina No Página 2")));
+}
+
+TEST_F(PdfExportTest, PicturesFromBlobsStoredOnce)
+{
+    Report report;
+    report.setTemplate(Template::fromJson(R"({"name": "logos", "datasets": ["D"], "bands": [
+        {"name": "M", "kind": "masterData", "dataset": "D", "height": 25, "objects": [
+          {"type": "picture", "name": "Picture1", "width": 40, "height": 25, "dataset": "D", "field": "logo"},
+          {"type": "text", "name": "T", "left": 50, "width": 50, "height": 5, "text": "[D.\"n\"]"}]}]})"));
+    MemoryDataSource data({QStringLiteral("n"), QStringLiteral("logo")});
+    auto encoded = [](const char *format, QColor color) {
+        QImage img(64, 32, QImage::Format_ARGB32);
+        img.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, format);
+        return bytes;
+    };
+    const QByteArray png = encoded("PNG", QColor(0, 0, 255, 128));  // half transparent: flattened on white
+    const QByteArray jpeg = encoded("JPEG", Qt::red);
+    const QByteArray bmp = encoded("BMP", Qt::green);
+    const QByteArray pictures[] = {png, jpeg, png, bmp, QByteArray(), QByteArray("not a picture")};
+    for (int i = 0; i < 6; ++i) {
+        data.addRow({Variant(i), Variant()});
+        data.setBlob(i, QStringLiteral("logo"), pictures[i]);
+    }
+    report.setDataSource(QStringLiteral("D"), &data);
+    report.PrepareReport();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("logos.pdf"));
+    report.exportToPdf(pdf);
+
+    const QList<test::PdfImage> images = test::pdfImages(pdf);
+    ASSERT_EQ(images.size(), 4);  // the empty and the broken blob draw nothing
+    QSet<int> objects;
+    for (const test::PdfImage &img : images) {
+        EXPECT_EQ(img.width, 64);
+        EXPECT_EQ(img.height, 32);
+        EXPECT_EQ(img.encoding, QStringLiteral("jpeg"));
+        objects.insert(img.object);
+    }
+    EXPECT_EQ(objects.size(), 3);
+    EXPECT_EQ(images[0].object, images[2].object);
+    EXPECT_TRUE(test::pdfText(pdf).contains(QStringLiteral("5")));
 }

@@ -91,4 +91,25 @@ QList<PdfFont> pdfFonts(const QString &fileName)
     return fonts;
 }
 
+QList<PdfImage> pdfImages(const QString &fileName)
+{
+    const QString out = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), fileName});
+    QList<PdfImage> images;
+    const QStringList lines = out.split(u'\n');
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    for (int i = 2; i < lines.size(); ++i) {
+        const QStringList cols = lines[i].split(u' ', Qt::SkipEmptyParts);
+        if (cols.size() < 12)
+            continue;
+        PdfImage img;
+        img.page = cols[0].toInt();
+        img.width = cols[3].toInt();
+        img.height = cols[4].toInt();
+        img.encoding = cols[8];
+        img.object = cols[10].toInt();
+        images << img;
+    }
+    return images;
+}
+
 } // namespace pramix::test

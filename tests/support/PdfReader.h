@@ -30,5 +30,15 @@ struct PdfFont
     bool unicode = false;
 };
 QList<PdfFont> pdfFonts(const QString &fileName);
+// Every drawing of a picture (pdfimages -list); one picture drawn twice has one object.
+struct PdfImage
+{
+    int page = 0;
+    int width = 0;
+    int height = 0;
+    QString encoding;  // "jpeg", "image", ...
+    int object = 0;
+};
+QList<PdfImage> pdfImages(const QString &fileName);
 
 } // namespace pramix::test
