@@ -92,20 +92,24 @@ TEST_F(LibraryNumbers, RedondearValorToAStep)
 
 TEST_F(LibraryNumbers, RedondearVenezRoundsHundredthsInTwoStages)
 {
+    // The result is a whole number of hundredths divided by 100 in extended precision.
     const struct
     {
         long double x;
-        const char *expected;
+        int hundredths;
+        const char *shown;
     } cases[] = {
-        {1.2346L, "1.24"},  {1.2344L, "1.23"},   {1.2349L, "1.24"}, // one stage would give 1.23
-        {0.0049L, "0.01"},  {1.9999L, "2.00"},   {-1.2349L, "-1.23"},
-        {-1.235L, "-1.24"}, {1234.5L, "1234.50"}, {0, "0.00"},
+        {1.2346L, 124, "1.24"},   {1.2344L, 123, "1.23"},    {1.2349L, 124, "1.24"}, // one stage would give 1.23
+        {0.0049L, 1, "0.01"},     {1.9999L, 200, "2.00"},    {-1.2349L, -123, "-1.23"},
+        {-1.235L, -124, "-1.24"}, {1234.5L, 123450, "1234.50"}, {0, 0, "0.00"},
+        {2.675L, 268, "2.68"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(digits(c.x));
-        EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), lib.RedondearVenez(c.x)), QString::fromLatin1(c.expected));
+        const long double r = lib.RedondearVenez(c.x);
+        EXPECT_EQ(digits(r), digits(c.hundredths / 100.0L));
+        EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), r), QString::fromLatin1(c.shown));
     }
-    EXPECT_EQ(digits(lib.RedondearVenez(1.2349L)), digits(124 / 100.0L));
 }
 
 TEST_F(LibraryNumbers, FormatearFloatReadsBackWhatThePatternShows)
