@@ -162,6 +162,7 @@ void ServerDatabase::fail(const QString &what, const QString &driverMessage, con
     if (!alive) {
         m_statements.clear();
         m_db.close();
+        m_db = QSqlDatabase();
         m_open = false;
         throw DatabaseError(QStringLiteral("Se perdió la conexión con la base de datos %1: %2")
                                 .arg(m_url.toString(), driverMessage));

@@ -145,10 +145,18 @@ QSqlDatabase DatabaseUrl::open(const QString &connectionName, const QString &pas
         throw DatabaseError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(toString(), why));
     }
     if (m_engine == Engine::PostgreSQL) {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SET TIME ZONE 'UTC'")))
-            throw DatabaseError(QStringLiteral("No se pudo preparar la sesión de %1: %2")
-                                    .arg(toString(), q.lastError().text()));
+        QString why;
+        {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("SET TIME ZONE 'UTC'")))
+                why = q.lastError().text();
+        }
+        if (!why.isEmpty()) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName);
+            throw DatabaseError(QStringLiteral("No se pudo preparar la sesión de %1: %2").arg(toString(), why));
+        }
     }
     return db;
 }
