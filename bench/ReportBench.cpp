@@ -218,7 +218,7 @@ void rawCairo(const PreparedPages &pages, const QString &fileName)
         cairo_scale(cr, k, k);
         pages.forEachItem(i, [&](const PageItem &item) {
             if (auto *t = std::get_if<TextItem>(&item)) {
-                const FontSpec &f = pages.font(t->font);
+                const PageFont &f = pages.font(t->font);
                 cairo_set_font_face(cr, f.face().cairoFace());
                 cairo_set_font_size(cr, f.size / k);
                 cairo_set_source_rgb(cr, 0, 0, 0);

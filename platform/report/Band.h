@@ -47,7 +47,9 @@ public:
     void setDataset(const QString &name) { m_dataset = name; }
     Band *master() const { return m_master; }
     void setMaster(Band *band) { m_master = band; }
-    // Group headers: the condition whose change starts a new group, and the group's footer.
+    // Group headers: the condition whose change starts a new group, and the group's footer. To
+    // find a group's last row the condition is read on the next row through its dataset's
+    // fields, without moving; variables in a condition are read as they stand.
     const Expression &condition() const { return m_condition; }
     void setCondition(const Expression &e) { m_condition = e; }
     Band *footer() const { return m_footer; }

@@ -17,9 +17,9 @@ void PagePainter::paint(QPainter &painter, const PreparedPages &pages, int page)
     QList<QPointF> positions;
     pages.forEachItem(page, [&](const PageItem &item) {
         if (auto *t = std::get_if<TextItem>(&item)) {
-            const FontSpec &spec = pages.font(t->font);
-            const FontFace &face = spec.face();
-            const double size = spec.size * 25.4 / 72.0;
+            const PageFont &pageFont = pages.font(t->font);
+            const FontFace &face = pageFont.face();
+            const double size = pageFont.size * 25.4 / 72.0;
             glyphs.clear();
             positions.clear();
             double x = t->x;

@@ -162,9 +162,9 @@ private:
 
     void text(const TextItem &t)
     {
-        const FontSpec &spec = m_pages.font(t.font);
-        const FontFace &face = spec.face();
-        const double size = spec.size / kPtPerMm;
+        const PageFont &pageFont = m_pages.font(t.font);
+        const FontFace &face = pageFont.face();
+        const double size = pageFont.size / kPtPerMm;
         if (m_font != t.font) {
             cairo_scaled_font_t *&f = m_fonts[std::size_t(t.font)];
             if (!f) {

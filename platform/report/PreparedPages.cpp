@@ -141,7 +141,7 @@ bool decode(const std::vector<char16_t> &w, const std::vector<QRgb> *palette, F 
 
 } // namespace
 
-const FontFace &FontSpec::face() const
+const FontFace &PageFont::face() const
 {
     return FontLibrary::instance().face(family, bold, italic);
 }
@@ -173,7 +173,7 @@ const QImage &PreparedPages::image(int index) const
     return img.decoded;
 }
 
-int PreparedPages::addFont(const FontSpec &font)
+int PreparedPages::addFont(const PageFont &font)
 {
     for (std::size_t i = 0; i < m_fonts.size(); ++i)
         if (m_fonts[i] == font)
@@ -272,7 +272,7 @@ void PreparedPages::append(const PreparedPages &other)
 {
     std::vector<char16_t> fonts, colors, names;
     std::vector<int> images;
-    for (const FontSpec &f : other.m_fonts)
+    for (const PageFont &f : other.m_fonts)
         fonts.push_back(index16(addFont(f)));
     for (QRgb c : other.m_colors)
         colors.push_back(index16(colorIndex(c)));
@@ -327,7 +327,7 @@ void PreparedPages::append(const PreparedPages &other)
 
 double PreparedPages::textWidth(const TextItem &item) const
 {
-    const FontSpec &f = font(item.font);
+    const PageFont &f = font(item.font);
     return f.face().width(item.text) * f.size * 25.4 / 72.0;
 }
 
@@ -349,7 +349,7 @@ void PreparedPages::save(QIODevice &device) const
     out.writeRawData(kMagic, sizeof kMagic);
     out << kVersion;
     out << quint32(m_fonts.size());
-    for (const FontSpec &f : m_fonts)
+    for (const PageFont &f : m_fonts)
         out << f.family << f.size << quint8((f.bold ? 1 : 0) | (f.italic ? 2 : 0));
     out << quint32(m_colors.size());
     for (QRgb c : m_colors)
@@ -406,7 +406,7 @@ PreparedPages PreparedPages::load(QIODevice &device)
     PreparedPages pages;
     const quint32 fontCount = readCount("fonts");
     for (quint32 i = 0; i < fontCount; ++i) {
-        FontSpec f;
+        PageFont f;
         quint8 flags = 0;
         in >> f.family >> f.size >> flags;
         if (!(f.size > 0 && f.size < 1000))
@@ -503,7 +503,7 @@ QString PreparedPages::dump() const
     auto num = [](double v) { return QString::number(v, 'f', 2); };
     auto hex = [](QRgb c) { return QStringLiteral("#%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')); };
     for (std::size_t f = 0; f < m_fonts.size(); ++f) {
-        const FontSpec &s = m_fonts[f];
+        const PageFont &s = m_fonts[f];
         out += QStringLiteral("font F%1 %2 %3%4%5\n")
                    .arg(f)
                    .arg(s.family, num(s.size), s.bold ? QStringLiteral(" bold") : QString(),

@@ -17,7 +17,7 @@ namespace pramix::report {
 class FontFace;
 
 // A font of the prepared pages: the family as the template names it, the size in points.
-struct FontSpec
+struct PageFont
 {
     QString family = QStringLiteral("Arial");
     double size = 10;
@@ -25,7 +25,7 @@ struct FontSpec
     bool italic = false;
 
     const FontFace &face() const;
-    friend bool operator==(const FontSpec &a, const FontSpec &b)
+    friend bool operator==(const PageFont &a, const PageFont &b)
     {
         return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.family == b.family;
     }
@@ -128,7 +128,7 @@ public:
     void forEachItem(int page, const std::function<void(const PageItem &)> &f) const;
 
     int fontCount() const { return int(m_fonts.size()); }
-    const FontSpec &font(int index) const { return m_fonts.at(std::size_t(index)); }
+    const PageFont &font(int index) const { return m_fonts.at(std::size_t(index)); }
     QRgb color(int index) const { return m_colors.at(std::size_t(index)); }
     const QString &name(int index) const { return m_names.at(std::size_t(index)); }
     int imageCount() const { return int(m_images.size()); }
@@ -137,7 +137,7 @@ public:
     const QImage &image(int index) const;
 
     // Building (the engine). Indexes returned here go into the items.
-    int addFont(const FontSpec &font);
+    int addFont(const PageFont &font);
     int addName(const QString &name);
     int addImage(const QByteArray &data);
     int addPage(double width, double height);
@@ -176,7 +176,7 @@ private:
         mutable QImage decoded;
         mutable bool tried = false;
     };
-    std::vector<FontSpec> m_fonts;
+    std::vector<PageFont> m_fonts;
     std::vector<QRgb> m_colors;
     QHash<QRgb, int> m_colorIndex;
     std::vector<QString> m_names;

@@ -262,7 +262,7 @@ void PreviewWindow::createLayout()
         a->setObjectName(QLatin1String(name));
         if (!key.isEmpty())
             a->setShortcut(key);
-        connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
+        connect(a, &QAction::triggered, this, [this, slot] { guarded([this, slot] { (this->*slot)(); }); });
         return a;
     };
     action("actPrint", QStringLiteral("Imprimir"), QKeySequence::Print, &PreviewWindow::print);
@@ -300,8 +300,10 @@ void PreviewWindow::createLayout()
     find->setObjectName(QStringLiteral("actFind"));
     find->setShortcut(QKeySequence::FindNext);
     connect(find, &QAction::triggered, this, [this] {
-        if (!m_findEdit->text().isEmpty() && !findText(m_findEdit->text()))
-            QMessageBox::information(this, windowTitle(), QStringLiteral("No se encontró \"%1\".").arg(m_findEdit->text()));
+        guarded([this] {
+            if (!m_findEdit->text().isEmpty() && !findText(m_findEdit->text()))
+                QMessageBox::information(this, windowTitle(), QStringLiteral("No se encontró \"%1\".").arg(m_findEdit->text()));
+        });
     });
     connect(m_findEdit, &QLineEdit::returnPressed, find, &QAction::trigger);
     bar->addSeparator();
@@ -333,6 +335,19 @@ void PreviewWindow::updateStatus()
 void PreviewWindow::showError(const QString &message)
 {
     QMessageBox::critical(this, windowTitle(), message);
+}
+
+void PreviewWindow::guarded(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const AbortError &) {
+        // The silent error: the command was given up on purpose.
+    } catch (const Exception &e) {
+        showError(e.message());
+    } catch (const std::exception &e) {
+        showError(QString::fromLocal8Bit(e.what()));
+    }
 }
 
 const PreparedPages &PreviewWindow::pages() const
@@ -390,7 +405,7 @@ void PreviewWindow::openPages(const QString &fileName)
     setPages(std::make_shared<PreparedPages>(PreparedPages::load(fileName)));
 }
 
-void PreviewWindow::printTo(QPrinter &printer) const
+void PreviewWindow::printTo(QPrinter &printer, bool onPrinterPaper) const
 {
     if (m_pages->isEmpty())
         return;
@@ -400,18 +415,27 @@ void PreviewWindow::printTo(QPrinter &printer) const
         from = std::clamp(printer.fromPage() - 1, 0, to);
         to = std::clamp(printer.toPage() > 0 ? printer.toPage() - 1 : to, from, to);
     }
-    const PreparedPage &first = m_pages->page(from);
-    printer.setPageSize(QPageSize(QSizeF(first.width(), first.height()), QPageSize::Millimeter));
-    printer.setPageOrientation(first.width() > first.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (!onPrinterPaper) {
+        const PreparedPage &first = m_pages->page(from);
+        printer.setPageOrientation(QPageLayout::Portrait);
+        printer.setPageSize(QPageSize(QSizeF(first.width(), first.height()), QPageSize::Millimeter));
+    }
     QPainter painter;
     if (!painter.begin(&printer))
         throw InOutError(QStringLiteral("Cannot print on %1").arg(printer.printerName()));
-    const double scale = printer.resolution() / 25.4;
+    const double dotsPerMm = printer.resolution() / 25.4;
+    const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
     for (int i = from; i <= to; ++i) {
         if (i > from)
             printer.newPage();
+        const PreparedPage &page = m_pages->page(i);
         painter.save();
-        painter.scale(scale, scale);
+        painter.scale(dotsPerMm, dotsPerMm);
+        if (onPrinterPaper) {
+            painter.translate(area.topLeft());
+            const double fit = std::min({1.0, area.width() / page.width(), area.height() / page.height()});
+            painter.scale(fit, fit);
+        }
         PagePainter::paint(painter, *m_pages, i);
         painter.restore();
     }
@@ -524,7 +548,7 @@ bool PreviewWindow::findText(const QString &text)
             if (auto *t = std::get_if<TextItem>(&item)) {
                 if (t->text.contains(text, Qt::CaseInsensitive)) {
                     hit = index;
-                    const FontSpec &f = m_pages->font(t->font);
+                    const PageFont &f = m_pages->font(t->font);
                     const double size = f.size * 25.4 / 72.0;
                     box = QRectF(t->x, t->baseline - size, m_pages->textWidth(*t), size * 1.25);
                 }
@@ -554,11 +578,7 @@ void PreviewWindow::print()
     dialog.setMinMax(1, std::max(1, pageCount()));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    try {
-        printTo(*m_printer);
-    } catch (const Exception &e) {
-        showError(e.message());
-    }
+    printTo(*m_printer, m_pageSetUp);
 }
 
 void PreviewWindow::pageSetup()
@@ -566,7 +586,8 @@ void PreviewWindow::pageSetup()
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPageSetupDialog dialog(m_printer.get(), this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        m_pageSetUp = true;
 }
 
 void PreviewWindow::exportWithDialog()
@@ -586,18 +607,13 @@ void PreviewWindow::exportWithDialog()
         progress->setWindowModality(Qt::WindowModal);
         progress->setMinimumDuration(500);
     }
-    try {
-        PdfExport(m_pdf).exportPages(*m_pages, fileName, [&](int done, int) {
-            if (!progress)
-                return true;
-            progress->setValue(done);
-            return !progress->wasCanceled();
-        });
-    } catch (const AbortError &) {
-        // Cancelled: the export left no file.
-    } catch (const Exception &e) {
-        showError(e.message());
-    }
+    // Cancelling raises the silent error; the export leaves no file then.
+    PdfExport(m_pdf).exportPages(*m_pages, fileName, [&](int done, int) {
+        if (!progress)
+            return true;
+        progress->setValue(done);
+        return !progress->wasCanceled();
+    });
 }
 
 void PreviewWindow::saveWithDialog()
@@ -606,11 +622,7 @@ void PreviewWindow::saveWithDialog()
                                                           QStringLiteral("Informe preparado (*.prmx)"));
     if (fileName.isEmpty())
         return;
-    try {
-        savePages(fileName);
-    } catch (const Exception &e) {
-        showError(e.message());
-    }
+    savePages(fileName);
 }
 
 void PreviewWindow::openWithDialog()
@@ -619,11 +631,7 @@ void PreviewWindow::openWithDialog()
                                                           QStringLiteral("Informe preparado (*.prmx)"));
     if (fileName.isEmpty())
         return;
-    try {
-        openPages(fileName);
-    } catch (const Exception &e) {
-        showError(e.message());
-    }
+    openPages(fileName);
 }
 
 } // namespace pramix::report

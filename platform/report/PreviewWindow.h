@@ -57,8 +57,10 @@ public:
     void exportToPdf(const QString &fileName) const;
     void savePages(const QString &fileName) const;
     void openPages(const QString &fileName);
-    // Prints every page (or the printer's page range) without a dialog.
-    void printTo(QPrinter &printer) const;
+    // Prints every page (or the printer's page range) without a dialog: on paper of the page's
+    // own size, or, with onPrinterPaper, on the printer's paper as page setup chose it, each page
+    // scaled down to fit its printable area when larger.
+    void printTo(QPrinter &printer, bool onPrinterPaper = false) const;
 
     double zoom() const;
     void setZoom(double factor);
@@ -80,7 +82,8 @@ public:
     bool findText(const QString &text);
     int foundPage() const;
 
-    // The toolbar commands with their dialogs.
+    // The toolbar commands with their dialogs. Called directly they raise their errors; from the
+    // toolbar the errors show as messages.
     void print();
     void pageSetup();
     void exportWithDialog();
@@ -92,6 +95,8 @@ private:
     void bindEvents();
     void updateStatus();
     void showError(const QString &message);
+    // Runs a toolbar command; its errors become a message instead of leaving the event loop.
+    void guarded(const std::function<void()> &command);
 
     static ShowHook &hook();
 
@@ -105,6 +110,7 @@ private:
     QLabel *m_zoomLabel = nullptr;
     QLineEdit *m_findEdit = nullptr;
     bool m_closing = false;
+    bool m_pageSetUp = false;
     int m_foundPage = -1;
     int m_foundItem = -1;
 };

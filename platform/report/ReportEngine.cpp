@@ -22,6 +22,7 @@ constexpr double kPointToMm = 25.4 / 72.0;
 constexpr double kPadX = 0.5;
 constexpr double kPadY = 0.25;
 constexpr double kEpsilon = 1e-6;
+constexpr int kMaxDepth = 64;
 
 bool isHeaderBand(const Band &b)
 {
@@ -177,6 +178,18 @@ void ReportEngine::showBand(Band &band)
 
 void ReportEngine::printBand(Band &band)
 {
+    // A procedure that shows the band whose event runs it would recurse until the stack ends.
+    if (m_depth >= kMaxDepth)
+        throw ReportError(QStringLiteral("Report %1: bands shown within one another more than %2 deep at %3")
+                              .arg(d.name)
+                              .arg(kMaxDepth)
+                              .arg(band.name()));
+    struct Depth
+    {
+        int &depth;
+        explicit Depth(int &counter) : depth(++counter) {}
+        ~Depth() { --depth; }
+    } depth(m_depth);
     runProcedure(band.onBeforePrint());
     if (!band.isVisible())
         return;
@@ -205,9 +218,9 @@ int ReportEngine::fontIndex(const Font &font, bool bold, bool italic, const Font
             return e.index;
         }
     }
-    FontSpec spec{font.family, font.size, bold, italic};
-    face = &spec.face();
-    const int index = m_out.addFont(spec);
+    PageFont pageFont{font.family, font.size, bold, italic};
+    face = &pageFont.face();
+    const int index = m_out.addFont(pageFont);
     m_fonts.push_back(FontEntry{font, bold, italic, index, face});
     return index;
 }
@@ -220,14 +233,14 @@ ReportEngine::Layout ReportEngine::layoutBand(Band &band)
     const int count = band.objectCount();
 
     // Each object's elements, its design box and how much it grew.
-    struct Piece
+    struct Placed
     {
         const ReportObject *object;
         std::size_t first, last;
         double growth;
     };
-    std::vector<Piece> pieces;
-    pieces.reserve(std::size_t(count));
+    std::vector<Placed> placed;
+    placed.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
         ReportObject &o = band.object(i);
         if (!o.isVisible())
@@ -278,34 +291,34 @@ ReportEngine::Layout ReportEngine::layoutBand(Band &band)
             layoutPicture(static_cast<PictureObject &>(o), layout);
             break;
         }
-        pieces.push_back(Piece{&o, first, layout.elements.size(), height - o.height()});
+        placed.push_back(Placed{&o, first, layout.elements.size(), height - o.height()});
     }
 
     double bottom = band.height();
     if (stretch) {
         // An object moves down by what the objects above it (overlapping it across) grew.
-        std::vector<double> moved(pieces.size(), 0.0);
-        std::vector<std::size_t> order(pieces.size());
+        std::vector<double> moved(placed.size(), 0.0);
+        std::vector<std::size_t> order(placed.size());
         for (std::size_t i = 0; i < order.size(); ++i)
             order[i] = i;
         std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return pieces[a].object->top() < pieces[b].object->top(); });
+                         [&](std::size_t a, std::size_t b) { return placed[a].object->top() < placed[b].object->top(); });
         for (std::size_t oi = 0; oi < order.size(); ++oi) {
             const std::size_t i = order[oi];
-            const ReportObject &o = *pieces[i].object;
+            const ReportObject &o = *placed[i].object;
             double by = 0;
             for (std::size_t oj = 0; oj < oi; ++oj) {
                 const std::size_t j = order[oj];
-                const ReportObject &a = *pieces[j].object;
+                const ReportObject &a = *placed[j].object;
                 const double aBottom = a.top() + std::max(0.0, a.height());
                 const bool above = a.top() < o.top() && aBottom <= o.top() + 0.01;
                 const bool across = a.left() < o.left() + o.width() && o.left() < a.left() + a.width();
                 if (above && across)
-                    by = std::max(by, moved[j] + pieces[j].growth);
+                    by = std::max(by, moved[j] + placed[j].growth);
             }
             moved[i] = by;
             if (by > 0)
-                for (std::size_t k = pieces[i].first; k < pieces[i].last; ++k) {
+                for (std::size_t k = placed[i].first; k < placed[i].last; ++k) {
                     Element &e = layout.elements[k];
                     e.y1 += by;
                     if (e.kind == Element::Line)
@@ -313,7 +326,7 @@ ReportEngine::Layout ReportEngine::layoutBand(Band &band)
                     e.top += by;
                     e.bottom += by;
                 }
-            bottom = std::max(bottom, o.top() + by + std::max(0.0, o.height()) + pieces[i].growth);
+            bottom = std::max(bottom, o.top() + by + std::max(0.0, o.height()) + placed[i].growth);
         }
     }
     layout.height = std::max(0.0, bottom);
@@ -567,7 +580,7 @@ void ReportEngine::place(Band &band, Layout &layout)
                 tail.elements.push_back(e);
                 continue;
             }
-            // Rules and boxes across the cut: one piece on each side.
+            // Rules and boxes across the cut: one part on each side.
             Element a = e, b = e;
             if (e.kind == Element::Rect) {
                 a.y2 = cut - e.y1;

@@ -96,6 +96,7 @@ private:
     double m_bottom = 0;
     bool m_pageHasData = false;
     bool m_inPageFooter = false;
+    int m_depth = 0;
 
     std::vector<Band *> m_dataStack;
     QHash<QString, int> m_recNo;

@@ -10,7 +10,10 @@
 #include "platform/report/ReportError.h"
 #include "platform/report/TextObject.h"
 
+#include "platform/core/FormatSettings.h"
+
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -396,4 +399,64 @@ TEST(Engine, ScriptReachesOnlyWhatTheLayoutHas)
     EXPECT_THROW(f.report.PrepareReport(), ReportError);  // a rectangle is not a text
     f.report.bindProcedure(QStringLiteral("GroupFooter2OnBeforePrint"), [](Report &rep) { rep.band(QStringLiteral("Child9")); });
     EXPECT_THROW(f.report.PrepareReport(), ReportError);
+}
+
+TEST(Engine, SystemValuesFollowTheFormatSettingsAndTheRun)
+{
+    Report r;
+    r.setTemplate(Template::fromJson(R"({"name": "s", "datasets": ["D"], "bands": [
+        {"name": "PH", "kind": "pageHeader", "height": 10, "objects": [
+          {"type": "text", "name": "TxtPagina", "width": 60, "height": 4, "text": "Página: [PAGE#]"},
+          {"type": "text", "name": "TxtFecha", "left": 60, "width": 60, "height": 4, "text": "Fecha: [DATE]"},
+          {"type": "text", "name": "TxtHora", "left": 120, "width": 60, "height": 4, "text": "Hora: [TIME]"}]},
+        {"name": "M", "kind": "masterData", "dataset": "D", "height": 100}]})"));
+    MemoryDataSource d({QStringLiteral("n")});
+    for (int i = 0; i < 5; ++i)
+        d.addRow({Variant(i)});
+    r.setDataSource(QStringLiteral("D"), &d);
+
+    const struct { const char *dateFormat; const char *pattern; } cases[] = {
+        {"dd/mm/yyyy", "^Fecha: \\d\\d/\\d\\d/\\d{4}$"},
+        {"yyyy-mm-dd", "^Fecha: \\d{4}-\\d\\d-\\d\\d$"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dateFormat);
+        FormatSettings settings = formatSettings();
+        settings.shortDateFormat = QString::fromLatin1(c.dateFormat);
+        settings.dateSeparator = QString::fromLatin1(c.dateFormat).contains(u'-') ? u'-' : u'/';
+        const FormatSettingsGuard guard(settings);
+        r.PrepareReport();
+        ASSERT_EQ(r.preparedPages().count(), 3);
+        QStringList pages, dates, times;
+        for (int p = 0; p < 3; ++p)
+            r.preparedPages().forEachItem(p, [&](const PageItem &item) {
+                if (auto *t = std::get_if<TextItem>(&item)) {
+                    const QString name = r.preparedPages().name(t->object);
+                    (name == u"TxtPagina" ? pages : name == u"TxtFecha" ? dates : times) << t->text.toString();
+                }
+            });
+        EXPECT_EQ(pages, (QStringList{QStringLiteral("Página: 1"), QStringLiteral("Página: 2"), QStringLiteral("Página: 3")}));
+        EXPECT_TRUE(QRegularExpression(QString::fromLatin1(c.pattern)).match(dates.value(0)).hasMatch()) << qPrintable(dates.value(0));
+        // One moment for the whole run: every page shows the same date and time.
+        EXPECT_EQ(dates.size(), 3);
+        EXPECT_EQ(dates.count(dates.value(0)), 3);
+        EXPECT_EQ(times.count(times.value(0)), 3);
+        EXPECT_TRUE(times.value(0).startsWith(QLatin1String("Hora: ")));
+    }
+}
+
+TEST(Engine, AProcedureShowingItsOwnBandStopsWithAnError)
+{
+    ReportFixture f(QStringLiteral("stubs"));
+    Stubs s;
+    s.setUp(f);
+    f.report.bindProcedure(QStringLiteral("GroupFooter2OnBeforePrint"),
+                           [](Report &rep) { rep.showBand(QStringLiteral("GroupFooter2")); });
+    try {
+        f.report.PrepareReport();
+        ADD_FAILURE() << "no error";
+    } catch (const ReportError &e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("more than 64 deep at GroupFooter2"))) << e.what();
+    }
+    EXPECT_FALSE(f.report.isRunning());
 }

@@ -16,7 +16,7 @@ namespace {
 PreparedPages samplePages()
 {
     PreparedPages p;
-    const int font = p.addFont(FontSpec{QStringLiteral("Arial"), 6.75, true, false});
+    const int font = p.addFont(PageFont{QStringLiteral("Arial"), 6.75, true, false});
     const int band = p.addName(QStringLiteral("GroupHeader2"));
     const int text = p.addName(QStringLiteral("QRLblNombres"));
     const int image = p.addImage(QByteArray("\x89PNG not really", 15));
@@ -93,7 +93,7 @@ TEST(PreparedPages, StoresARepeatedPictureOnce)
 TEST(PreparedPages, AppendReindexesTheTables)
 {
     PreparedPages first;
-    first.addFont(FontSpec{QStringLiteral("Arial"), 10, false, false});
+    first.addFont(PageFont{QStringLiteral("Arial"), 10, false, false});
     first.addName(QStringLiteral("Otro"));
     first.addImage(QByteArray("otra imagen"));
     const QRgb blue = 0xff0000ff;

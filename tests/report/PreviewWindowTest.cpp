@@ -164,3 +164,26 @@ TEST(PreviewWindow, SavesOpensAndPrints)
     const QString text = test::pdfText(printed, 1, 1);
     EXPECT_TRUE(text.contains(QStringLiteral("Fila 4 en la página 2"))) << qPrintable(text);
 }
+
+TEST(PreviewWindow, PrintsOnThePaperOfPageSetup)
+{
+    if (!test::popplerAvailable())
+        GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo) are not installed";
+    QTemporaryDir dir;
+    OverflowReport f;
+    f.report.PrepareReport();
+    PreviewWindow w(f.report.sharedPages());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = dir.filePath(QStringLiteral("a4.pdf"));
+    printer.setOutputFileName(printed);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    w.printTo(printer, true);
+    const test::PdfInfo info = test::pdfInfo(printed);
+    EXPECT_EQ(info.pages, 3);
+    EXPECT_NEAR(info.widthPt, 841.9, 1);
+    EXPECT_NEAR(info.heightPt, 595.3, 1);
+    // The Letter page scaled down into the landscape sheet still shows all of it.
+    EXPECT_TRUE(test::pdfText(printed, 1, 1).contains(QStringLiteral("Pie de la página 1")));
+}
