@@ -460,3 +460,29 @@ TEST(Engine, AProcedureShowingItsOwnBandStopsWithAnError)
     }
     EXPECT_FALSE(f.report.isRunning());
 }
+
+TEST(Engine, TextsFromDataAndScriptsPrintAsTheyStand)
+{
+    // Brackets in a field's value or in a text that a procedure sets are not expressions.
+    Report r;
+    r.setTemplate(Template::fromJson(R"({"name": "b", "datasets": ["D"], "bands": [
+        {"name": "M", "kind": "masterData", "dataset": "D", "height": 5, "onBeforePrint": "MOnBeforePrint", "objects": [
+          {"type": "text", "name": "TxtDato", "width": 90, "height": 5, "text": "[D.\"texto\"]"},
+          {"type": "text", "name": "TxtScript", "left": 90, "width": 90, "height": 5}]}]})"));
+    MemoryDataSource d({QStringLiteral("texto")});
+    d.addRow({Variant(QStringLiteral("Cuenta [gStCuenta] sin <b>banco"))});
+    r.setDataSource(QStringLiteral("D"), &d);
+    QStringList asked;
+    r.OnGetValue = [&](const QString &name, Variant &) { asked << name; };
+    r.bindProcedure(QStringLiteral("MOnBeforePrint"), [](Report &rep) {
+        rep.text(QStringLiteral("TxtScript")).setText(QStringLiteral("Página [PAGE#] de [1 +"));
+    });
+    r.PrepareReport();
+    QStringList texts;
+    r.preparedPages().forEachItem(0, [&](const PageItem &item) {
+        if (auto *t = std::get_if<TextItem>(&item))
+            texts << t->text.toString();
+    });
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Cuenta [gStCuenta] sin <b>banco"), QStringLiteral("Página [PAGE#] de [1 +")}));
+    EXPECT_TRUE(asked.isEmpty());
+}
