@@ -118,6 +118,16 @@ const ConceptCase kConceptCases[] = {
 
 enum class Engine { SQLite, PostgreSQL };
 
+void PrintTo(const ConceptCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+void PrintTo(Engine e, std::ostream *os)
+{
+    *os << (e == Engine::SQLite ? "SQLite" : "PostgreSQL");
+}
+
 class ConceptRows : public ::testing::TestWithParam<std::tuple<Engine, ConceptCase>>
 {
 };

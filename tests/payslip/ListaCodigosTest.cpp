@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace pramix;
 
 namespace {
@@ -31,6 +33,11 @@ const TextCase kListas[] = {
     {"SqlAfterAList", ListaCodigos::TiposNomina, u"'N') OR ('1' = '1", false},
     {"CommentAfterAList", ListaCodigos::TiposNomina, u"'N'--", false},
 };
+
+void PrintTo(const TextCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class CodeLists : public ::testing::TestWithParam<TextCase>
 {

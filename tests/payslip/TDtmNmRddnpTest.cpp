@@ -167,6 +167,11 @@ struct EmployeeCase
     QStringList contracts;  // employee/contract, sorted
 };
 
+void PrintTo(const EmployeeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class EmployeeSql : public ::testing::TestWithParam<EmployeeCase>
 {
 protected:

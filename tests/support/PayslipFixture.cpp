@@ -2,14 +2,10 @@
 
 #include "db/DatabaseUrl.h"
 #include "db/Schema.h"
-#include "platform/core/Exception.h"
-#include "platform/data/SqlRows.h"
 #include "platform/ui/Application.h"
 #include "support/PgCluster.h"
 
 #include <QFile>
-
-#include <algorithm>
 
 namespace pramix::test {
 
@@ -87,41 +83,6 @@ const char *const kProviders[] = {
     "DtsPNmProto", "DtsPNmParco", "DtsPGnNivel", "DtsPTemporal",
 };
 
-// SQLite keeps dates as text: date columns are typed by their name in the schema, as the
-// application server does.
-DataTable typedByName(DataTable rows)
-{
-    FieldDefs fields = rows.fields();
-    std::vector<int> dates;
-    for (int c = 0; c < fields.size(); ++c) {
-        const db::SchemaColumn *known = db::Schema::columnNamed(fields[c].name);
-        if (known && known->type == db::ColumnType::DateTime && !isDateTimeType(fields[c].dataType)) {
-            fields[c].dataType = ftDateTime;
-            fields[c].size = 0;
-            dates.push_back(c);
-        }
-    }
-    if (dates.empty())
-        return rows;
-    DataTable typed(fields);
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        typed.appendRow();
-        for (int c = 0; c < fields.size(); ++c) {
-            if (rows.isNull(r, c))
-                continue;
-            if (std::find(dates.begin(), dates.end(), c) == dates.end()) {
-                typed.setValue(r, c, rows.value(r, c));
-                continue;
-            }
-            DateTime value = 0;
-            if (!SqlRows::parseSqliteDate(rows.text(r, c), value))
-                throw DatabaseError(QStringLiteral("'%1' is not a date").arg(rows.text(r, c)));
-            typed.setDouble(r, c, value);
-        }
-    }
-    return typed;
-}
-
 } // namespace
 
 std::unique_ptr<PayslipDb> PayslipDb::sqlite()
@@ -131,6 +92,7 @@ std::unique_ptr<PayslipDb> PayslipDb::sqlite()
     QFile(file).open(QIODevice::WriteOnly);
     db->m_connection.setDriverName(QStringLiteral("SQLite"));
     db->m_connection.setParam(QStringLiteral("DATABASE"), file);
+    db->m_url = QStringLiteral("sqlite:") + file;
     for (const QString &statement : db::Schema::statements(db::Engine::SQLite))
         db->m_connection.execDirect(statement);
     db->fill();
@@ -147,7 +109,9 @@ std::unique_ptr<PayslipDb> PayslipDb::postgres()
     c.setDriverName(QStringLiteral("PG"));
     c.setParam(QStringLiteral("SERVER"), cluster->host());
     c.setParam(QStringLiteral("PORT"), QString::number(cluster->port()));
-    c.setParam(QStringLiteral("DATABASE"), cluster->createDatabase(QStringLiteral("payslip")));
+    const QString name = cluster->createDatabase(QStringLiteral("payslip"));
+    c.setParam(QStringLiteral("DATABASE"), name);
+    db->m_url = cluster->url(name);
     c.setParam(QStringLiteral("USER_NAME"), cluster->user());
     // Timestamps are bound as UTC values, so the session must run in UTC.
     c.execDirect(QStringLiteral("set time zone 'UTC'"));
@@ -166,12 +130,8 @@ void PayslipDb::fill()
 PayslipServer::PayslipServer(PayslipDb &db)
     : m_fake(QStringLiteral("Test.PayslipServer"))
 {
-    SqlConnection *database = &db.connection();
     for (const char *provider : kProviders)
-        m_fake.server().setProvider(QString::fromLatin1(provider),
-                                    [database](const QString &commandText, const QList<ProviderParam> &params) {
-                                        return typedByName(database->select(commandText, params));
-                                    });
+        m_fake.server().setSqlProvider(QString::fromLatin1(provider), &db.connection());
     m_connection.SetServerName(QStringLiteral("Test.PayslipServer"));
 }
 

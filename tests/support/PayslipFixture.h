@@ -36,6 +36,8 @@ public:
     static std::unique_ptr<PayslipDb> postgres();
 
     SqlConnection &connection() { return m_connection; }
+    // Where the database is, as the application server takes it: sqlite:PATH or postgresql://...
+    const QString &url() const { return m_url; }
     void exec(const QString &sql) { m_connection.execSQL(sql); }
 
 private:
@@ -44,6 +46,7 @@ private:
 
     QTemporaryDir m_dir;
     SqlConnection m_connection;
+    QString m_url;
 };
 
 // The application server as the payslip data module sees it: every provider of the module
