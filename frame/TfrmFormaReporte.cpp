@@ -5,7 +5,11 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/SuiteFolder.h"
 #include "platform/ui/Application.h"
+#include "platform/data/SClientDataSet.h"
+#include "platform/data/SDCOMConnection.h"
 #include "platform/ui/ApplicationEvents.h"
+#include "platform/ui/DBText.h"
+#include "platform/ui/DataSource.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventGuard.h"
 #include "platform/ui/HoverEvents.h"
@@ -16,6 +20,7 @@
 #include "platform/ui/TZListComponents.h"
 #include "platform/ui/TZLngDefi.h"
 #include "platform/ui/TZNotas.h"
+#include "platform/ui/TZSDBQbe.h"
 #include "platform/ui/TZsCmbCodigo.h"
 
 #include <QAbstractItemView>
@@ -135,11 +140,44 @@ void TfrmFormaReporte::createComponents()
     PnlCuerpo = new QWidget(this);
     PnlCuerpo->setObjectName(QStringLiteral("PnlCuerpo"));
 
+    DCOMCnction = new pramix::SDCOMConnection(this);
+    DCOMCnction->setObjectName(QStringLiteral("DCOMCnction"));
+
+    CdsGnEmpre = new pramix::SClientDataSet(this);
+    CdsGnEmpre->setObjectName(QStringLiteral("CdsGnEmpre"));
+    CdsGnEmpre->setProviderName(QStringLiteral("DtsGnEmpre"));
+    CdsGnEmpre->setRemoteServer(DCOMCnction);
+    CdsGnEmpre->params().createParam(pramix::ftSmallint, QStringLiteral("PSM_COD_EMPR"), pramix::ptInput);
+    auto campo = [](const char *name, pramix::FieldType type, int size, bool fixed, bool required) {
+        pramix::FieldDef d(QLatin1String(name), type, size);
+        d.fixed = fixed;
+        d.required = required;
+        return d;
+    };
+    CdsGnEmpre->setFieldDefs({campo("COD_EMPR", pramix::ftSmallint, 0, false, true),
+                              campo("INI_EMPR", pramix::ftString, 10, true, true),
+                              campo("NOM_EMPR", pramix::ftString, 80, true, true),
+                              campo("BMP_REPO", pramix::ftBlob, 0, false, false),
+                              campo("NIT_EMPR", pramix::ftFloat, 0, false, true),
+                              campo("PAI_EMPR", pramix::ftSmallint, 0, false, false)});
+    DtsGnEmpre = new pramix::DataSource(this);
+    DtsGnEmpre->setObjectName(QStringLiteral("DtsGnEmpre"));
+    DtsGnEmpre->setDataSet(CdsGnEmpre);
+
+    DtsFrm = new pramix::DataSource(this);
+    DtsFrm->setObjectName(QStringLiteral("DtsFrm"));
+
     DBGFrm = new pramix::TPramixDBgrid(this);
     DBGFrm->setObjectName(QStringLiteral("DBGFrm"));
+    DBGFrm->setDataSource(DtsFrm);
     DBGFrm->setColorFilaA(pramix::clWhite);
     DBGFrm->setColorFilaB(pramix::clWhite);
     DBGFrm->setColorFoco(pramix::clBlue);
+
+    DBQbe1 = new pramix::TZSDBQbe(this);
+    DBQbe1->setObjectName(QStringLiteral("DBQbe1"));
+    DBQbe1->setText(QStringLiteral("&Selección"));
+    DBQbe1->setToolTip(QStringLiteral("Selección y ordenamientos"));
 
     BitBtnPrelimin = new QPushButton(QStringLiteral("&Preliminar"), this);
     BitBtnPrelimin->setObjectName(QStringLiteral("BitBtnPrelimin"));
@@ -169,7 +207,14 @@ void TfrmFormaReporte::createComponents()
     PnlHint->setFont(italic);
     PnlHint->setCaption(TextoAviso());
     pnlEmpresa = panel("pnlEmpresa", 90);
-    pnlEmpresa->setAlignment(Qt::AlignCenter);
+    dbtEmpresa = new pramix::DBText(pnlEmpresa);
+    dbtEmpresa->setObjectName(QStringLiteral("dbtEmpresa"));
+    dbtEmpresa->setAlignment(Qt::AlignCenter);
+    dbtEmpresa->setDataSource(DtsGnEmpre);
+    dbtEmpresa->setDataField(QStringLiteral("INI_EMPR"));
+    auto *empresaLayout = new QHBoxLayout(pnlEmpresa);
+    empresaLayout->setContentsMargins(1, 1, 1, 1);
+    empresaLayout->addWidget(dbtEmpresa);
     pnlUsuario = panel("pnlUsuario", 160);
     pnlPrograma = panel("pnlPrograma", 80);
     pnlMotor = panel("pnlMotor", 16);
@@ -190,6 +235,7 @@ void TfrmFormaReporte::createLayout()
     top->addWidget(NotasPramix);
 
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(DBQbe1);
     buttons->addWidget(BitBtnPrelimin);
     buttons->addWidget(BitBtnImprimir);
     buttons->addWidget(BitBtnAyuda);
@@ -227,7 +273,7 @@ void TfrmFormaReporte::bindEvents()
     bindEvent(BitBtnAyuda, &QPushButton::clicked, this, [this] { BitBtnAyudaClick(BitBtnAyuda); });
     bindEvent(BitBtnCancelar, &QPushButton::clicked, this, [this] { BitBtnCancelarClick(BitBtnCancelar); });
     bindEvent(NotasPramix, &QToolButton::clicked, this, [this] { NotasPramixClick(NotasPramix); });
-    for (QWidget *w : {static_cast<QWidget *>(BitBtnImprimir), static_cast<QWidget *>(BitBtnPrelimin),
+    for (QWidget *w : {static_cast<QWidget *>(DBQbe1), static_cast<QWidget *>(BitBtnImprimir), static_cast<QWidget *>(BitBtnPrelimin),
                        static_cast<QWidget *>(NotasPramix), static_cast<QWidget *>(ImgPramix)})
         EnlazarHint(w);
 }
@@ -528,6 +574,14 @@ void TfrmFormaReporte::BitBtnCancelarClick(QObject *)
 
 void TfrmFormaReporte::NotasPramixClick(QObject *)
 {
+}
+
+int TfrmFormaReporte::ExecRemoteFunction(const QString &FunctionName, const pramix::Variant &pDataIn,
+                                         pramix::Variant &pDataOut, QString &pStError)
+{
+    pDataOut = pramix::Variant();
+    pStError.clear();
+    return pramix::TFrmCliAncestro::ExecRemoteFunction(DCOMCnction, FunctionName, pDataIn, pDataOut, pStError);
 }
 
 void TfrmFormaReporte::AppException(QObject *, std::exception_ptr E)

@@ -18,6 +18,11 @@ class QPushButton;
 
 namespace pramix {
 class ApplicationEvents;
+class DataSource;
+class DBText;
+class SClientDataSet;
+class SDCOMConnection;
+class TZSDBQbe;
 class Image;
 class Panel;
 class TPramixDBgrid;
@@ -65,6 +70,8 @@ public:
     QWidget *PnlCuerpo;
 
     pramix::TPramixDBgrid *DBGFrm;
+    pramix::DataSource *DtsFrm;
+    pramix::TZSDBQbe *DBQbe1;
     QPushButton *BitBtnPrelimin;
     QPushButton *BitBtnImprimir;
     QPushButton *BitBtnAyuda;
@@ -79,6 +86,12 @@ public:
     pramix::Panel *pnlMotor;
 
     pramix::ApplicationEvents *ApplicationEvents;
+
+    // The application server and the company row shown in the status bar.
+    pramix::SDCOMConnection *DCOMCnction;
+    pramix::SClientDataSet *CdsGnEmpre;
+    pramix::DataSource *DtsGnEmpre;
+    pramix::DBText *dbtEmpresa;
 
     // Filled by the login.
     QString gStSvrVersion;
@@ -113,6 +126,11 @@ public:
     void MostrarAdmonTareas(QObject *Sender);
     void BitBtnCancelarClick(QObject *Sender);
     void NotasPramixClick(QObject *Sender);
+
+    // A named function of the application server, through DCOMCnction; the out arguments are
+    // emptied first.
+    int ExecRemoteFunction(const QString &FunctionName, const pramix::Variant &pDataIn, pramix::Variant &pDataOut,
+                           QString &pStError);
 
     void AppException(QObject *Sender, std::exception_ptr E);
     void AsignarEventosAplicacion();

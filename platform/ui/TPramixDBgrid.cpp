@@ -1,5 +1,9 @@
 #include "platform/ui/TPramixDBgrid.h"
 
+#include "platform/data/DataSet.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/EventGuard.h"
+
 #include <QStyledItemDelegate>
 
 namespace pramix {
@@ -36,10 +40,62 @@ private:
 
 TPramixDBgrid::TPramixDBgrid(QWidget *parent)
     : QTableView(parent)
+    , m_model(new DataSetModel(this))
 {
+    setModel(m_model);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { moveDataSet(current); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TPramixDBgrid::followDataSet);
     setItemDelegate(new RowColorDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setTabKeyNavigation(true);
+}
+
+void TPramixDBgrid::setDataSource(DataSource *source)
+{
+    if (DataSource *old = m_model->dataSource())
+        disconnect(old, nullptr, this, nullptr);
+    m_model->setDataSource(source);
+    if (source)
+        connect(source, &DataSource::dataChange, this, &TPramixDBgrid::followDataSet);
+    followDataSet();
+}
+
+void TPramixDBgrid::addColumn(const QString &fieldName, const QString &title)
+{
+    QList<GridColumn> columns = m_model->columns();
+    DataSet *ds = m_model->dataSet();
+    if (columns.isEmpty() && ds && ds->active())
+        for (const QString &name : m_model->shownFields())
+            columns.append({name, QString()});
+    if (ds && ds->active())
+        ds->fieldByName(fieldName);
+    columns.append({fieldName, title});
+    m_model->setColumns(columns);
+}
+
+void TPramixDBgrid::followDataSet()
+{
+    // The dataset's cursor is the grid's current row; the move the grid makes in return is not
+    // passed back.
+    DataSet *ds = m_model->dataSet();
+    const int row = ds && ds->active() ? ds->recNo() - 1 : -1;
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    if (currentIndex().row() == row)
+        return;
+    m_following = true;
+    setCurrentIndex(m_model->index(row, qMax(0, column)));
+    m_following = false;
+}
+
+void TPramixDBgrid::moveDataSet(const QModelIndex &current)
+{
+    DataSet *ds = m_model->dataSet();
+    if (m_following || !current.isValid() || !ds || !ds->active() || ds->recNo() == current.row() + 1)
+        return;
+    runGuarded(this, [&] { ds->setRecNo(current.row() + 1); });
 }
 
 void TPramixDBgrid::setColorFilaA(TColor c)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Color.h"
+#include "platform/ui/DataSetModel.h"
 
 #include <QTableView>
 
@@ -8,8 +9,12 @@
 
 namespace pramix {
 
-// The suite's data grid: rows painted alternately in ColorFilaA and ColorFilaB, the focused cell
-// in ColorFoco, unless colouring is off.
+class DataSource;
+
+// The suite's data grid over a data source: rows painted alternately in ColorFilaA and ColorFilaB,
+// the focused cell in ColorFoco, unless colouring is off. The grid's current row and the
+// dataset's cursor follow each other; moving in the grid moves the dataset (its scroll events run,
+// and what they raise goes to the application's exception hook).
 class TPramixDBgrid : public QTableView {
     Q_OBJECT
 public:
@@ -19,6 +24,15 @@ public:
     static constexpr TColor DefaultColorFoco = clHighlight;
 
     explicit TPramixDBgrid(QWidget *parent = nullptr);
+
+    DataSource *dataSource() const { return m_model->dataSource(); }
+    void setDataSource(DataSource *source);
+
+    // The layout's columns; without any, every field of the dataset is shown.
+    QList<GridColumn> Columns() const { return m_model->columns(); }
+    void setColumns(const QList<GridColumn> &columns) { m_model->setColumns(columns); }
+    // Appends a column; an open dataset without that field raises its field-not-found error.
+    void addColumn(const QString &fieldName, const QString &title = QString());
 
     TColor ColorFilaA() const { return m_filaA; }
     TColor ColorFilaB() const { return m_filaB; }
@@ -36,6 +50,11 @@ public:
     QColor backgroundOf(const QModelIndex &index) const;
 
 private:
+    void followDataSet();
+    void moveDataSet(const QModelIndex &current);
+
+    DataSetModel *m_model;
+    bool m_following = false;
     TColor m_filaA = DefaultColorFilaA;
     TColor m_filaB = DefaultColorFilaB;
     TColor m_foco = DefaultColorFoco;

@@ -11,7 +11,7 @@
 namespace pramix {
 
 TZsFecha::TZsFecha(QWidget *parent)
-    : QToolButton(parent)
+    : GlyphButton(parent)
 {
     setText(QStringLiteral("..."));
     // First connection: the choice is made before any handler the form binds to clicked.

@@ -1,11 +1,14 @@
 #include "suite/menu/MenuHost.h"
 
+#include "appserver/StandInServer.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Exception.h"
 #include "platform/core/DateTimeFormat.h"
 #include "platform/core/SuiteFolder.h"
 #include "platform/core/UserSettingsStore.h"
 #include "platform/core/Version.h"
 #include "platform/ui/Application.h"
+#include "suite/menu/ConsoleDialogs.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -54,7 +57,13 @@ bool MenuHost::loadModule(const QString &path, QString *error)
 
 void MenuHost::leaveToken(const QString &user)
 {
-    Q_UNUSED(user);
+    // The server accepts a login that the menu handed over: it records the user's session.
+    try {
+        pramix::appserver::StandInServer::shared()->recordMenuSession(user);
+    } catch (const pramix::Exception &e) {
+        ConsoleDialogs::print(QStringLiteral("warning"), QStringLiteral("pramix-menu"),
+                              QStringLiteral("no session handed over: %1").arg(e.message()));
+    }
     const QString token = QString::number(QRandomGenerator::system()->generate64(), 16);
     const QString params = pramix::SuiteFolder::libraryPath(QStringLiteral("ZOpParams"));
     if (!params.isEmpty()) {

@@ -28,7 +28,8 @@ public:
     // Ends the module (once) and unloads the library.
     void unload();
 
-    // The token for the module's next login, in the parameter library and the user settings.
+    // The token for the module's next login, in the parameter library and the user settings, and
+    // the user's session on the application server.
     static void leaveToken(const QString &user);
 
 protected:

@@ -1,8 +1,10 @@
 #include "suite/menu/StepRunner.h"
 
+#include "platform/ui/EventGuard.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TZSDBQbe.h"
 #include "suite/menu/ConsoleDialogs.h"
 
 #include <QAbstractButton>
@@ -48,9 +50,23 @@ bool enabled(QObject *o)
 bool StepRunner::run(const MenuStep &step, QString *error)
 {
     using Kind = MenuStep::Kind;
-    if (step.kind == Kind::SelectAll || step.kind == Kind::Pdf) {
+    if (step.kind == Kind::Pdf) {
         *error = QStringLiteral("this step is not available in this build");
         return false;
+    }
+    if (step.kind == Kind::SelectAll) {
+        // The window's selection button, run as if the user accepted an empty selection.
+        auto *qbe = m_form->findChild<pramix::TZSDBQbe *>(QStringLiteral("DBQbe1"));
+        if (!qbe) {
+            *error = QStringLiteral("no selection button DBQbe1");
+            return false;
+        }
+        if (!qbe->isEnabled()) {
+            *error = QStringLiteral("DBQbe1 is disabled");
+            return false;
+        }
+        pramix::runGuarded(qbe, [qbe] { qbe->SeleccionarTodo(); });
+        return true;
     }
     QObject *o = find(step.name, error);
     if (!o)

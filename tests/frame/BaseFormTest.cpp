@@ -1,8 +1,14 @@
+#include "support/FakeServer.h"
 #include "support/SuiteFolderFixture.h"
 
 #include "frame/ModuleState.h"
 #include "frame/TfrmFormaReporte.h"
+#include "platform/core/Exception.h"
+#include "platform/data/SClientDataSet.h"
+#include "platform/data/SDCOMConnection.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DBText.h"
+#include "platform/ui/TZSDBQbe.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Panel.h"
@@ -351,4 +357,54 @@ TEST(BaseForm, HelpFromTheSuitesHelpFile)
     }
     Application::instance().setHelpHandler(nullptr);
     gStPrograma.clear();
+}
+
+TEST(BaseForm, ServerComponentsAndRemoteFunctions)
+{
+    pramix::test::FakeServerRegistration fake(QStringLiteral("ZNmTalqoBD.ZNmTalqo"));
+    fake.server().setRows(QStringLiteral("DtsGnEmpre"),
+                          pramix::test::makeTable({FieldDef(QStringLiteral("COD_EMPR"), ftSmallint),
+                                                   FieldDef(QStringLiteral("INI_EMPR"), ftString, 10),
+                                                   FieldDef(QStringLiteral("NOM_EMPR"), ftString, 80),
+                                                   FieldDef(QStringLiteral("BMP_REPO"), ftBlob),
+                                                   FieldDef(QStringLiteral("NIT_EMPR"), ftFloat),
+                                                   FieldDef(QStringLiteral("PAI_EMPR"), ftSmallint)},
+                                                  {{Variant(7), Variant(QStringLiteral("CAFANDINA ")),
+                                                    Variant(QStringLiteral("Comercializadora")), Variant::null(),
+                                                    Variant(900123456.0), Variant(1)}}));
+    QList<Variant> received;
+    fake.server().setMethod(QStringLiteral("ZCalcular"), [&](std::span<Variant> args) {
+        received = {args[0], args[1], args[2]};
+        args[1] = Variant(QStringLiteral("respuesta"));
+        args[2] = Variant(QStringLiteral("sin error"));
+        return Variant(3);
+    });
+
+    TfrmFormaReporte form;
+    form.DCOMCnction->SetServerName(QStringLiteral("ZNmTalqoBD.ZNmTalqo"));
+    EXPECT_EQ(form.CdsGnEmpre->remoteServer(), form.DCOMCnction);
+    EXPECT_EQ(form.CdsGnEmpre->providerName(), QStringLiteral("DtsGnEmpre"));
+    EXPECT_EQ(form.CdsGnEmpre->fieldDefs().size(), 6);
+    form.CdsGnEmpre->paramByName(QStringLiteral("PSM_COD_EMPR")).setAsSmallInt(7);
+    form.CdsGnEmpre->open();
+    EXPECT_EQ(form.dbtEmpresa->text(), QStringLiteral("CAFANDINA"));
+    EXPECT_EQ(form.dbtEmpresa->parentWidget(), form.pnlEmpresa);
+    ASSERT_EQ(fake.server().requests().size(), 1);
+    EXPECT_EQ(fake.server().requests()[0].params.size(), 1);
+    EXPECT_EQ(fake.server().requests()[0].params[0].name, QStringLiteral("PSM_COD_EMPR"));
+
+    Variant out(QStringLiteral("viejo"));
+    QString error = QStringLiteral("viejo");
+    EXPECT_EQ(form.ExecRemoteFunction(QStringLiteral("ZCalcular"), Variant(5), out, error), 3);
+    EXPECT_EQ(VarToStr(out), QStringLiteral("respuesta"));
+    EXPECT_EQ(error, QStringLiteral("sin error"));
+    ASSERT_EQ(received.size(), 3);
+    EXPECT_EQ(received[0].toInt(), 5);
+    EXPECT_TRUE(received[1].isEmptyOrNull()) << "the out arguments go emptied";
+    EXPECT_TRUE(VarToStr(received[2]).isEmpty());
+    EXPECT_THROW(form.ExecRemoteFunction(QStringLiteral("NoExiste"), Variant(1), out, error), DatabaseError);
+
+    EXPECT_EQ(form.DBQbe1->text(), QStringLiteral("&Selección"));
+    EXPECT_EQ(form.DBQbe1->toolTip(), QStringLiteral("Selección y ordenamientos"));
+    EXPECT_EQ(form.DBGFrm->dataSource(), form.DtsFrm);
 }

@@ -1,0 +1,10 @@
+#include "platform/ui/TZPField.h"
+
+namespace pramix {
+
+TZPField::TZPField(QWidget *parent)
+    : GlyphButton(parent)
+{
+}
+
+} // namespace pramix

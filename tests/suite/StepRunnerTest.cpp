@@ -1,0 +1,88 @@
+#include "support/FakeServer.h"
+
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/SDCOMConnection.h"
+#include "platform/ui/RadioGroup.h"
+#include "platform/ui/TZSDBQbe.h"
+#include "platform/ui/TZsCmbCodigo.h"
+#include "suite/menu/StepRunner.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace pramix;
+
+TEST(StepRunner, SetsClicksAndSelectsByComponentName)
+{
+    test::FakeServerRegistration fake;
+    fake.server().setRows(QStringLiteral("DtsPNmContr"),
+                          test::makeTable({FieldDef(QStringLiteral("cod_empl"), ftFloat)},
+                                          {{Variant(1.0)}, {Variant(2.0)}}));
+    SDCOMConnection connection;
+    connection.SetServerName(QStringLiteral("Test.FakeServer"));
+    ClientDataSet ds;
+    ds.setRemoteServer(&connection);
+    ds.setProviderName(QStringLiteral("DtsPNmContr"));
+    ds.setCommandText(QStringLiteral("select cod_empl from nm_contr where 1=1"));
+
+    QWidget form;
+    form.setObjectName(QStringLiteral("FrmNmTalqo"));
+    auto *edit = new QLineEdit(&form);
+    edit->setObjectName(QStringLiteral("EdtFecInic"));
+    auto *combo = new TZsCmbCodigo(&form);
+    combo->setObjectName(QStringLiteral("cmbEmpresa"));
+    combo->setItems({QStringLiteral("UNO"), QStringLiteral("DOS")});
+    auto *group = new RadioGroup(&form);
+    group->setObjectName(QStringLiteral("RdGrpTablas"));
+    group->setItems({QStringLiteral("Prenomina"), QStringLiteral("Acumulados")});
+    auto *check = new QCheckBox(&form);
+    check->setObjectName(QStringLiteral("ChkBoxnom_norm"));
+    auto *qbe = new TZSDBQbe(&form);
+    qbe->setObjectName(QStringLiteral("DBQbe1"));
+    qbe->SetDataset(&ds);
+    QSignalSpy activated(combo, &QComboBox::activated);
+
+    StepRunner runner(&form);
+    QString error;
+    using K = MenuStep::Kind;
+    const MenuStep steps[] = {
+        {K::Set, QStringLiteral("EdtFecInic"), QStringLiteral("01/07/2024")},
+        {K::Set, QStringLiteral("cmbEmpresa"), QStringLiteral("1")},
+        {K::Set, QStringLiteral("RdGrpTablas"), QStringLiteral("1")},
+        {K::Check, QStringLiteral("ChkBoxnom_norm"), {}},
+        {K::SelectAll, {}, {}},
+    };
+    for (const MenuStep &s : steps)
+        ASSERT_TRUE(runner.run(s, &error)) << error.toStdString();
+    EXPECT_EQ(edit->text(), QStringLiteral("01/07/2024"));
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(activated.size(), 1) << "a choice made as the user makes it";
+    EXPECT_EQ(group->itemIndex(), 1);
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_TRUE(ds.active());
+    EXPECT_EQ(ds.recordCount(), 2);
+
+    EXPECT_EQ(StepRunner::printable(combo), QStringLiteral("UNO|*DOS"));
+    EXPECT_EQ(StepRunner::printable(group), QStringLiteral("Prenomina|*Acumulados"));
+
+    struct Bad {
+        MenuStep step;
+        QString why;
+    } bad[] = {
+        {{K::Set, QStringLiteral("cmbEmpresa"), QStringLiteral("5")}, QStringLiteral("cmbEmpresa has no item 5")},
+        {{K::Set, QStringLiteral("ChkBoxnom_norm"), QStringLiteral("x")},
+         QStringLiteral("ChkBoxnom_norm: a check box takes 0 or 1")},
+        {{K::Click, QStringLiteral("EdtFecInic"), {}}, QStringLiteral("EdtFecInic cannot be clicked")},
+    };
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.why.toStdString());
+        EXPECT_FALSE(runner.run(b.step, &error));
+        EXPECT_EQ(error, b.why);
+    }
+    qbe->setEnabled(false);
+    EXPECT_FALSE(runner.run({K::SelectAll, {}, {}}, &error));
+    EXPECT_EQ(error, QStringLiteral("DBQbe1 is disabled"));
+}
