@@ -1,5 +1,6 @@
 #include "PayslipTestSupport.h"
 
+#include "payslip/TFrmNmTalqo.h"
 #include "platform/core/Exception.h"
 #include "platform/ui/Application.h"
 
@@ -140,6 +141,15 @@ TEST_F(PayslipDataModule, DatasetsReachTheFormsConnectionByNameWhenNoneWasHanded
     } catch (const DatabaseError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("QryBiCargo: Missing data provider or data packet"));
     }
+}
+
+TEST_F(PayslipDataModule, ThePayslipFormsConnectionIsTheOneFoundByName)
+{
+    dtm.setRemoteServer(nullptr);
+    auto *form = new TFrmNmTalqo;
+    Application::instance().adopt(form);
+    EXPECT_EQ(dtm.remoteServer(), form->DCOMCnction);
+    delete form;
 }
 
 // ---- Employee SQL ----
