@@ -6,6 +6,8 @@
 #include "platform/core/SuiteFolder.h"
 #include "platform/ui/Application.h"
 #include "platform/data/SClientDataSet.h"
+#include "platform/report/PreviewWindow.h"
+#include "platform/report/Report.h"
 #include "platform/data/SDCOMConnection.h"
 #include "platform/ui/ApplicationEvents.h"
 #include "platform/ui/DBText.h"
@@ -574,6 +576,21 @@ void TfrmFormaReporte::BitBtnCancelarClick(QObject *)
 
 void TfrmFormaReporte::NotasPramixClick(QObject *)
 {
+}
+
+void TfrmFormaReporte::BmAsignarRptPreview(std::initializer_list<pramix::report::Report *> reports)
+{
+    for (pramix::report::Report *report : reports)
+        if (report)
+            report->OnPreview = [this](pramix::report::Report &r) { BmRptPreview(r); };
+}
+
+void TfrmFormaReporte::BmRptPreview(pramix::report::Report &Sender)
+{
+    if (pramix::report::PreviewWindow *window = Sender.previewWindow()) {
+        window->setBorderIcons(false, false);
+        window->setWindowTitle(pramix::Application::instance().title());
+    }
 }
 
 int TfrmFormaReporte::ExecRemoteFunction(const QString &FunctionName, const pramix::Variant &pDataIn,

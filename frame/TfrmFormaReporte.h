@@ -17,6 +17,9 @@ class QMenuBar;
 class QPushButton;
 
 namespace pramix {
+namespace report {
+class Report;
+}
 class ApplicationEvents;
 class DataSource;
 class DBText;
@@ -126,6 +129,11 @@ public:
     void MostrarAdmonTareas(QObject *Sender);
     void BitBtnCancelarClick(QObject *Sender);
     void NotasPramixClick(QObject *Sender);
+
+    // Every given report gets BmRptPreview as its preview event.
+    void BmAsignarRptPreview(std::initializer_list<pramix::report::Report *> reports);
+    // A report's preview window keeps only the system menu and takes the application's title.
+    void BmRptPreview(pramix::report::Report &Sender);
 
     // A named function of the application server, through DCOMCnction; the out arguments are
     // emptied first.

@@ -1,5 +1,6 @@
 #include "suite/menu/StepRunner.h"
 
+#include "platform/report/PreviewWindow.h"
 #include "platform/ui/EventGuard.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RadioGroup.h"
@@ -24,6 +25,22 @@ StepRunner::StepRunner(QWidget *form)
     : m_form(form)
 {
     qApp->installEventFilter(this);
+    // The next preview after a --pdf step is exported and closed before it shows; an export
+    // error goes to whoever opened the preview, like any error of the report run.
+    m_previousHook = pramix::report::PreviewWindow::setShowHook([this](pramix::report::PreviewWindow &window) {
+        if (m_pendingPdf.isEmpty())
+            return;
+        const QString file = m_pendingPdf;
+        m_pendingPdf.clear();
+        window.exportToPdf(file);
+        window.closePreview();
+        ConsoleDialogs::print(QStringLiteral("pdf"), QString(), file);
+    });
+}
+
+StepRunner::~StepRunner()
+{
+    pramix::report::PreviewWindow::setShowHook(m_previousHook);
 }
 
 QObject *StepRunner::find(const QString &name, QString *error) const
@@ -51,8 +68,8 @@ bool StepRunner::run(const MenuStep &step, QString *error)
 {
     using Kind = MenuStep::Kind;
     if (step.kind == Kind::Pdf) {
-        *error = QStringLiteral("this step is not available in this build");
-        return false;
+        m_pendingPdf = step.name;
+        return true;
     }
     if (step.kind == Kind::SelectAll) {
         // The window's selection button, run as if the user accepted an empty selection.

@@ -5,7 +5,13 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
+
+namespace pramix::report {
+class PreviewWindow;
+}
 
 // Runs the host's steps against the embedded window, finding components by name. A step that
 // cannot run (no such component, a disabled one, a bad value) fails with the reason.
@@ -13,6 +19,10 @@ class StepRunner : public QObject {
     Q_OBJECT
 public:
     explicit StepRunner(QWidget *form);
+    ~StepRunner() override;
+
+    // The file of a --pdf step whose preview has not opened yet.
+    QString pendingPdf() const { return m_pendingPdf; }
 
     bool run(const MenuStep &step, QString *error);
 
@@ -31,4 +41,6 @@ private:
 
     QWidget *m_form;
     bool m_closeStray = false;
+    QString m_pendingPdf;
+    std::function<void(pramix::report::PreviewWindow &)> m_previousHook;
 };

@@ -58,6 +58,8 @@ int main(int argc, char **argv)
                 }
             }
             application.processMessages();
+            if (!runner.pendingPdf().isEmpty() && !dialogs.errorShown())
+                fail(dialogs, QStringLiteral("no preview opened for --pdf %1").arg(runner.pendingPdf()));
         } else {
             // A login that asked to terminate ends the loop as soon as it runs.
             host.show();

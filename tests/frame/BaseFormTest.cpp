@@ -6,6 +6,8 @@
 #include "platform/core/Exception.h"
 #include "platform/data/SClientDataSet.h"
 #include "platform/data/SDCOMConnection.h"
+#include "platform/report/PreviewWindow.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBText.h"
 #include "platform/ui/TZSDBQbe.h"
@@ -28,6 +30,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -407,4 +410,40 @@ TEST(BaseForm, ServerComponentsAndRemoteFunctions)
     EXPECT_EQ(form.DBQbe1->text(), QStringLiteral("&Selección"));
     EXPECT_EQ(form.DBQbe1->toolTip(), QStringLiteral("Selección y ordenamientos"));
     EXPECT_EQ(form.DBGFrm->dataSource(), form.DtsFrm);
+}
+
+TEST(BaseForm, PreviewHookTitlesTheReportsPreview)
+{
+    QTemporaryDir dir;
+    const QString layout = dir.filePath(QStringLiteral("minimo.json"));
+    QFile f(layout);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"name": "minimo", "bands": [{"name": "PageHeader1", "kind": "pageHeader", "height": 20,
+              "objects": [{"type": "text", "name": "T", "left": 0, "top": 0, "width": 60, "height": 6,
+                           "text": "Hola"}]}]})");
+    f.close();
+    pramix::report::Report hooked, other;
+    hooked.loadTemplate(layout);
+    other.loadTemplate(layout);
+
+    TfrmFormaReporte form;
+    form.BmAsignarRptPreview({&hooked, nullptr});
+    Application::instance().setTitle(QStringLiteral("Reporte Desprendible Quiroval"));
+
+    QString title;
+    Qt::WindowFlags flags;
+    const auto old = pramix::report::PreviewWindow::setShowHook([&](pramix::report::PreviewWindow &w) {
+        title = w.windowTitle();
+        flags = w.windowFlags();
+        w.closePreview();
+    });
+    hooked.ShowReport(true);
+    EXPECT_EQ(title, QStringLiteral("Reporte Desprendible Quiroval"));
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+
+    other.ShowReport(true);
+    EXPECT_NE(title, QStringLiteral("Reporte Desprendible Quiroval")) << "a report not given keeps its own preview";
+    pramix::report::PreviewWindow::setShowHook(old);
 }

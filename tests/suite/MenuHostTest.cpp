@@ -115,6 +115,8 @@ TEST(MenuHostProcess, StepsRunAgainstTheEmbeddedWindow)
          QStringLiteral("error: pramix-menu: no component named Nada")},
         {"a combo box takes an item index",
          {QStringLiteral("--set"), QStringLiteral("cmbEmpresa=x")}, 1, {}, QStringLiteral("cmbEmpresa: 'x' is not a number")},
+        {"a --pdf whose preview never opens is an error", {QStringLiteral("--pdf"), QStringLiteral("/tmp/nunca.pdf")}, 1,
+         {}, QStringLiteral("error: pramix-menu: no preview opened for --pdf /tmp/nunca.pdf")},
         {"a bad command line", {QStringLiteral("--bogus")}, 2, {}, QStringLiteral("unknown argument '--bogus'")},
     };
     for (const Case &c : cases) {

@@ -1,13 +1,19 @@
 #include "support/FakeServer.h"
+#include "support/PdfReader.h"
 
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/SDCOMConnection.h"
+#include "platform/report/Report.h"
+#include "platform/ui/EventGuard.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/TZSDBQbe.h"
 #include "platform/ui/TZsCmbCodigo.h"
 #include "suite/menu/StepRunner.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -85,4 +91,49 @@ TEST(StepRunner, SetsClicksAndSelectsByComponentName)
     qbe->setEnabled(false);
     EXPECT_FALSE(runner.run({K::SelectAll, {}, {}}, &error));
     EXPECT_EQ(error, QStringLiteral("DBQbe1 is disabled"));
+}
+
+TEST(StepRunner, PdfExportsTheNextPreviewAndClosesIt)
+{
+    if (!test::popplerAvailable())
+        GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo) are not installed";
+    QTemporaryDir dir;
+    const QString layout = dir.filePath(QStringLiteral("minimo.json"));
+    QFile f(layout);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"name": "minimo", "bands": [{"name": "PageHeader1", "kind": "pageHeader", "height": 20,
+              "objects": [{"type": "text", "name": "T", "left": 0, "top": 0, "width": 80, "height": 6,
+                           "text": "Desprendible de prueba"}]}]})");
+    f.close();
+    report::Report rpt;
+    rpt.loadTemplate(layout);
+
+    QWidget form;
+    auto *button = new QPushButton(&form);
+    button->setObjectName(QStringLiteral("BitBtnPrelimin"));
+    int previews = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] {
+        runGuarded(button, [&] {
+            rpt.ShowReport(true);
+            ++previews;
+        });
+    });
+
+    StepRunner runner(&form);
+    runner.setCloseStrayDialogs(true);
+    QString error;
+    const QString pdf = dir.filePath(QStringLiteral("salida.pdf"));
+    ASSERT_TRUE(runner.run({MenuStep::Kind::Pdf, pdf, {}}, &error));
+    EXPECT_EQ(runner.pendingPdf(), pdf);
+    ASSERT_TRUE(runner.run({MenuStep::Kind::Click, QStringLiteral("BitBtnPrelimin"), {}}, &error));
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(runner.pendingPdf().isEmpty());
+    EXPECT_EQ(test::pdfInfo(pdf).pages, 1);
+    EXPECT_TRUE(test::pdfText(pdf).contains(QStringLiteral("Desprendible de prueba")));
+
+    // Without a --pdf step, a preview is a modal window nobody expects: closed, no file.
+    QFile::remove(pdf);
+    ASSERT_TRUE(runner.run({MenuStep::Kind::Click, QStringLiteral("BitBtnPrelimin"), {}}, &error));
+    EXPECT_EQ(previews, 2);
+    EXPECT_FALSE(QFile::exists(pdf));
 }
