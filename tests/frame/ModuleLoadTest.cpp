@@ -2,6 +2,10 @@
 // handle.
 #include "support/SuiteFolderFixture.h"
 
+#include "appserver/StandInServer.h"
+#include "db/DatabaseUrl.h"
+#include "db/DemoGenerator.h"
+#include "db/Schema.h"
 #include "platform/core/Bstr.h"
 #include "platform/core/Exception.h"
 #include "platform/ui/Application.h"
@@ -9,6 +13,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -69,6 +74,19 @@ TEST(Module, LoadsStartsCapsAndUnloadsLikeTheHost)
 {
     TempSuiteFolder suite;
     ScopedEnv config("XDG_CONFIG_HOME", suite.path());
+    // A small payroll database for the stand-in server, with the session the menu hands over.
+    const QString file = suite.path() + QStringLiteral("/fixture.sqlite");
+    {
+        const auto url = pramix::db::DatabaseUrl::parse(QStringLiteral("sqlite:") + file);
+        QSqlDatabase db = url.open(QStringLiteral("module-fixture"));
+        pramix::db::Schema::create(db);
+        pramix::db::DemoGenerator::generate(db, {12, 1});
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("module-fixture"));
+    ScopedEnv database("PRAMIX_DB", QStringLiteral("sqlite:") + file);
+    pramix::appserver::StandInServer::resetShared();
+    pramix::appserver::StandInServer::shared()->recordMenuSession(QStringLiteral("DEMOA"));
     Module m;
     ASSERT_NE(m.lib, nullptr) << dlerror();
 
