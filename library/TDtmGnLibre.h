@@ -16,6 +16,10 @@
 
 #include <array>
 
+namespace pramix {
+class TPramixDBgrid;
+}
+
 // The two ends of a numeric range.
 using TArrayVar = std::array<pramix::Variant, 2>;
 // Rounding modes.
@@ -141,6 +145,9 @@ public:
                  const QList<pramix::Variant> &pVaValores, const QStringList &pStCampos) const;
     QString SentenciaWhere(pramix::SClientDataSet *pQry) const;
     void VerOrden(pramix::SQuery *pQuery, const QString &pStFiltro) const;
+    // The index of the first column of the grid that shows the field (exact name); a field no
+    // column shows raises ListIndexError.
+    qint32 NumeroColumna(pramix::TPramixDBgrid *Grilla, const QString &NomCampo) const;
     // ---- end of library services ----
 
 private:

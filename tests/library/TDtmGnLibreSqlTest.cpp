@@ -6,6 +6,8 @@
 #include "platform/data/SDCOMConnection.h"
 #include "platform/data/SDatabase.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/TPramixDBgrid.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -304,4 +306,35 @@ TEST(LibraryComponents, BuscarDatasetFindsTheApplicationsCopy)
     EXPECT_EQ(lib.BuscarDataset(local), local);
     ClientDataSet suelto;
     EXPECT_EQ(lib.BuscarDataset(&suelto), &suelto);
+}
+
+TEST(LibraryComponents, NumeroColumnaFindsTheFieldsColumn)
+{
+    TDtmGnLibre lib;
+    ClientDataSet ds;
+    ds.setFieldDefs({{QStringLiteral("COD_EMPL"), ftFloat}, {QStringLiteral("NOM_EMPL"), ftString, 40},
+                     {QStringLiteral("NRO_CONT"), ftString, 12}});
+    ds.createDataSet();
+    DataSource source;
+    source.setDataSet(&ds);
+    TPramixDBgrid grid;
+    grid.setDataSource(&source);
+
+    // Every field in its own column while the grid defines none.
+    EXPECT_EQ(lib.NumeroColumna(&grid, QStringLiteral("COD_EMPL")), 0);
+    EXPECT_EQ(lib.NumeroColumna(&grid, QStringLiteral("NRO_CONT")), 2);
+    // Names compare exactly.
+    EXPECT_EQ(messageOf<ListIndexError>([&] { lib.NumeroColumna(&grid, QStringLiteral("nro_cont")); }),
+              QStringLiteral("List index out of bounds (3)"));
+
+    grid.setColumns({{QStringLiteral("NRO_CONT"), QStringLiteral("Contrato")},
+                     {QStringLiteral("NOM_EMPL"), QStringLiteral("Nombre")},
+                     {QStringLiteral("NRO_CONT"), QStringLiteral("Otra vez")}});
+    EXPECT_EQ(lib.NumeroColumna(&grid, QStringLiteral("NRO_CONT")), 0);
+    EXPECT_EQ(lib.NumeroColumna(&grid, QStringLiteral("NOM_EMPL")), 1);
+    EXPECT_EQ(messageOf<ListIndexError>([&] { lib.NumeroColumna(&grid, QStringLiteral("COD_EMPL")); }),
+              QStringLiteral("List index out of bounds (3)"));
+
+    TPramixDBgrid empty;
+    EXPECT_THROW(lib.NumeroColumna(&empty, QStringLiteral("COD_EMPL")), ListIndexError);
 }
