@@ -1,8 +1,11 @@
 #include "library/TDtmGnLibre.h"
 
+#include "library/DataSetReportSource.h"
+
 #include "platform/core/Exception.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/SuiteFolder.h"
+#include "platform/report/Report.h"
 
 #include <QDir>
 
@@ -161,6 +164,7 @@ TDtmGnLibre::TDtmGnLibre(QObject *owner) : QObject(owner)
 {
     setObjectName(QStringLiteral("DtmGnLibre"));
     createComponents();
+    createRptErrores();
     loadConnectionSettings();
     DBGnLibre->setAfterConnect([this](SqlConnection *sender) { DBGnLibreAfterConnect(sender); });
 }

@@ -15,6 +15,12 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
+
+namespace pramix::report {
+class Report;
+}
+class DataSetReportSource;
 
 namespace pramix {
 class TPramixDBgrid;
@@ -150,6 +156,59 @@ public:
     qint32 NumeroColumna(pramix::TPramixDBgrid *Grilla, const QString &NomCampo) const;
     // ---- end of library services ----
 
+    // ---- Process log, error report, flags and consecutive numbers ----
+    // Process log. The database log writes through the module's queries on the connection that
+    // the start hands over; in direct mode one row per key grows line by line, in cache mode
+    // each message is a row sent in batches of 50 and by AplicarLogCache. The client-only log
+    // lists the messages in CdsRptErrores for the error report.
+    void InicLog(const QString &pStNomProg, qint16 pSmCodigoEmpresa, qint32 pInSessionID,
+                 pramix::SDatabase *pDataBase, const QString &pStCodUsua, pramix::DateTime pDtFecProc,
+                 const QString &pStSqlQbe, qint32 pInThreadID);
+    void InicLog();
+    void InicLogCache(const QString &pStNomProg, qint16 pSmCodigoEmpresa, qint32 pInSessionID,
+                      pramix::SDatabase *pDataBase, const QString &pStCodUsua, pramix::DateTime pDtFecProc,
+                      const QString &pStSqlQbe, qint32 pInThreadID);
+    void GrabarLog(const pramix::Variant &pVaCodigo, const QString &pStMenErro);
+    void GrabarLogQ2(const QString &pStMenErro);
+    void GrabarLogCli(const pramix::Variant &pVaCodigo, const QString &pStMenErro);
+    void GrabarLogQ2Cli(const QString &pStMenErro);
+    void AplicarLogCache();
+    void CerrarLog(pramix::DateTime pDtHorInic, pramix::DateTime &pDtHorFina);
+    // A line of the error text file gTxArcErro, which the caller assigns, opens and closes.
+    void GrabarTitulo(const QString &pStMenErro);
+    // Deletions through the application server's EjecutarSQL: the log (detail, then header)
+    // and the process registration.
+    void LimpiarLogErrores(pramix::DCOMConnection *pDcomCnction, qint16 pSmCodEmpr, qint32 pInSessionID,
+                           const QString &pStCodUsua, const QString &pStCodProg);
+    void LimpiarRegistroProc(pramix::DCOMConnection *pDcomCnction, qint16 pSmCodEmpr, qint32 pInSessionID,
+                             const QString &pStCodUsua, const QString &pStCodProg);
+
+    // Error report: the client-only messages, then the database log of pInSessionID read through
+    // the server of pQryGnEmpre, shown in the preview under the company's header.
+    void GenerarRptError(qint32 pInSessionID, pramix::SClientDataSet *pQryGnEmpre, bool pBoCliente);
+    // Appends the TEX_EROR texts of an XML data packet to CdsRptErrores.
+    void CopiarErrores(const QString &pStErrores);
+    void RptErroresGetValue(const QString &VarName, pramix::Variant &Value);
+    // The error report and its report datasets ("CdsRptErrores", "QryGnEmpre", "QryGnDloge").
+    std::unique_ptr<pramix::report::Report> RptErrores;
+    std::unique_ptr<DataSetReportSource> frxDtsErrorres;
+    std::unique_ptr<DataSetReportSource> frxDtsGnEmpre;
+    std::unique_ptr<DataSetReportSource> frxDtsGnDloge;
+
+    // Flags, tied to the process log's identity, and consecutive numbers per company and table.
+    void InicBanderas(const QString &pStArchivoBanderas, pramix::SDatabase *pDataBase, const QString &pStCodUsua,
+                      pramix::DateTime pDtFecProc);
+    // Needs InicBanderas and gTxArcBand open for writing.
+    void GenerarBandera(const QString &pStMenBand);
+    void CerrarBanderas(pramix::DateTime pDtHorInic, pramix::DateTime pDtHorFina);
+    // pDataIn: (company, table, column). The next number of the column for the company, one
+    // more than the larger of the last one handed out and the column's maximum; GN_CORMT keeps
+    // it. Table and column must be plain identifiers (the table with one optional schema prefix).
+    // Concurrent callers never draw the same number: the read and the write run in a
+    // transaction that holds the company's and table's lock.
+    qint32 GenerarRMT(const pramix::Variant &pDataIn);
+    // ---- end of process log, error report, flags and consecutive numbers ----
+
 private:
     bool gBoCacheLogErrores = false;
 
@@ -174,7 +233,23 @@ public:
 private:
     void createComponents();
     void loadConnectionSettings();
+
+    // Process log and error report.
+    void createRptErrores();
+    QString DepurarMensaje(const QString &pStMensaje) const;
+    void escribirLog(const QString &pStLinea, bool pBoCortarInsercion);
+    void escribirLogCli(const QString &pStLinea);
 };
+
+// The process log's statements for a driver name, one list line each: the append of a line to
+// TXT_ERRO ("MSSQL" concatenates with +, every other driver with ||) and the first-line insert
+// ("ORA" writes RMT_ERRO itself). Names compared with letter case.
+QStringList SentenciaUpdGnDloge(const QString &pStDriverName);
+QStringList SentenciaInsGnDloge(const QString &pStDriverName);
+
+// The running executable's file name without folder and with every ".exe" removed, letter case
+// ignored: the program code when the caller gives none.
+QString ProgramaDelEjecutable();
 
 // The statements DBGnLibreAfterConnect runs for a driver name (letter case ignored).
 QStringList SentenciasAfterConnect(const QString &pStDriverName);
