@@ -162,7 +162,9 @@ QVariant SqlRows::toSqlValue(const Variant &value, FieldType type, Dialect diale
     case StorageKind::Text:
     case StorageKind::Variant: break;
     }
-    return QVariant(VarToStr(value));
+    // An empty text is a value: Qt Sql would bind a null QString as NULL.
+    const QString text = VarToStr(value);
+    return QVariant(text.isNull() ? QString(QLatin1String("")) : text);
 }
 
 void SqlRows::bind(QSqlQuery &query, const QStringList &markerNames, const QList<ProviderParam> &params,
