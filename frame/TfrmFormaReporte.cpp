@@ -410,6 +410,8 @@ void TfrmFormaReporte::SelectNext(bool forward)
 
 void TfrmFormaReporte::GnParaRepFormCreate(QObject *)
 {
+    // A second form replaces the shared list; it owns no component, so the old one just goes.
+    delete pramix::gRntmComps;
     pramix::gRntmComps = new pramix::TZListComponents;
     pramix::gRntmComps->Add();
     CrearLngDefi();

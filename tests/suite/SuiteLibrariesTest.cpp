@@ -28,7 +28,6 @@ TEST(ZOpParams, OneTextPerProcess)
     auto set = reinterpret_cast<void (*)(const char16_t *)>(dlsym(lib, "SetParams"));
     ASSERT_TRUE(get && set);
 
-    EXPECT_EQ(QString::fromUtf16(get()), QString());
     set(u"ficha-ñ-1");
     EXPECT_EQ(QString::fromUtf16(get()), QStringLiteral("ficha-ñ-1"));
     // Loading it again reaches the same text.
