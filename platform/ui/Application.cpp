@@ -61,7 +61,6 @@ Application::~Application()
 void Application::setTitle(const QString &title)
 {
     m_title = title;
-    QGuiApplication::setApplicationDisplayName(title);
 }
 
 void Application::setHint(const QString &hint)

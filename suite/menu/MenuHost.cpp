@@ -1,6 +1,7 @@
 #include "suite/menu/MenuHost.h"
 
 #include "appserver/StandInServer.h"
+#include "platform/core/Bstr.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/core/DateTimeFormat.h"
@@ -43,7 +44,7 @@ bool MenuHost::loadModule(const QString &path, QString *error)
         *error = QStringLiteral("cannot load the module %1: %2").arg(path, QString::fromLocal8Bit(dlerror()));
         return false;
     }
-    m_load = reinterpret_cast<LoadFn>(dlsym(m_library, "ZOpLoadDllW"));
+    m_load = reinterpret_cast<LoadFn>(dlsym(m_library, "ZOpLoadDll"));
     m_unloadModule = reinterpret_cast<UnloadFn>(dlsym(m_library, "ZOpUnLoadDll"));
     m_size = reinterpret_cast<SizeFn>(dlsym(m_library, "CambiarTamano"));
     if (!m_load || !m_unloadModule || !m_size) {
@@ -86,9 +87,14 @@ bool MenuHost::start(const MenuOptions &o, QString *error)
         leaveToken(o.user);
     const QString version =
         o.version ? *o.version : pramix::platformVersion() + QLatin1Char(';') + pramix::DateTimeToStr(pramix::Now());
-    auto w = [](const QString &s) { return reinterpret_cast<const char16_t *>(s.utf16()); };
-    const WId handle = m_load(0, w(o.protocol), w(o.login1), w(o.computer), w(o.user), w(o.login2),
-                              w(o.permissions), w(o.conditions), w(version));
+    // The texts go as BSTRs that the host owns and frees after the call.
+    QList<pramix::BSTR> texts;
+    for (const QString *s : {&o.protocol, &o.login1, &o.computer, &o.user, &o.login2, &o.permissions, &o.conditions,
+                             &version})
+        texts.append(pramix::SysAllocString(*s));
+    const WId handle = m_load(0, texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6], texts[7]);
+    for (pramix::BSTR b : texts)
+        pramix::SysFreeString(b);
     m_started = true;
     m_form = QWidget::find(handle);
     if (!m_form) {

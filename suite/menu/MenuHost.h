@@ -37,8 +37,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    using LoadFn = WId (*)(int32_t, const char16_t *, const char16_t *, const char16_t *, const char16_t *,
-                           const char16_t *, const char16_t *, const char16_t *, const char16_t *);
+    using LoadFn = WId (*)(int32_t, char16_t *, char16_t *, char16_t *, char16_t *, char16_t *, char16_t *,
+                           char16_t *, char16_t *);
     using UnloadFn = void (*)();
     using SizeFn = void (*)(int32_t, int32_t);
 
