@@ -31,6 +31,8 @@ public:
     void setAutoIncrement(bool on) { m_def.autoIncrement = on; }
     FieldKind fieldKind() const { return m_def.kind; }
     QString displayLabel() const { return m_def.displayLabel.isEmpty() ? m_def.name : m_def.displayLabel; }
+    // The grids' header for the field; empty gives the name back.
+    void setDisplayLabel(const QString &label) { m_def.displayLabel = label; }
     // Position among the dataset's fields, from 0.
     int index() const { return m_index; }
 
