@@ -434,10 +434,6 @@ void TfrmFormaReporte::FormCreate(QObject *)
 {
 }
 
-void TfrmFormaReporte::FormClose(QObject *)
-{
-}
-
 void TfrmFormaReporte::cmbEmpresaChange(QObject *)
 {
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/TFrmCliAncestro.h"
 
 #include <QChar>
@@ -23,6 +24,7 @@ class Report;
 class ApplicationEvents;
 class DataSource;
 class DBText;
+class Field;
 class SClientDataSet;
 class SDCOMConnection;
 class TZSDBQbe;
@@ -90,6 +92,13 @@ public:
 
     pramix::ApplicationEvents *ApplicationEvents;
 
+    // The colour dialog of the grid; it starts from the colour last chosen.
+    struct {
+        QColor Color = Qt::black;
+    } ColorGrilla;
+    // The save dialog of the text export.
+    pramix::SaveFileRequest Exportar{QStringLiteral("PramiX - Exportar "), {}, {}, {}};
+
     // The application server and the company row shown in the status bar.
     pramix::SDCOMConnection *DCOMCnction;
     pramix::SClientDataSet *CdsGnEmpre;
@@ -129,6 +138,24 @@ public:
     void MostrarAdmonTareas(QObject *Sender);
     void BitBtnCancelarClick(QObject *Sender);
     void NotasPramixClick(QObject *Sender);
+
+    // Grid colours (TfrmFormaReporteColores.cpp); nothing in the layout binds them.
+    void ColorFoco1Click(QObject *Sender);
+    void ColorFilaA1Click(QObject *Sender);
+    void ColorFilaB1Click(QObject *Sender);
+    // Colour dialog, then the focus or row colour that the sender names.
+    void CustomColor(QObject *Sender);
+    void ColoresDefault1Click(QObject *Sender);
+    void DesactivarColores1Click(QObject *Sender);
+    // Writes the grid's three colours to section GRILLA of textos.ini.
+    void GuardarColoresGrilla();
+
+    // Text export (TfrmFormaReporteExport.cpp); nothing in the layout binds it.
+    void Texto1Click(QObject *Sender);
+    // Type 1: the records of DtsFrm's dataset as tab-separated lines; type 2: the dataset as an
+    // XML data packet; other types: nothing.
+    void ExportarDatos(int Tipo, const QString &Archivo);
+    bool CampoExportable(const pramix::Field &Campo) const;
 
     // Every given report gets BmRptPreview as its preview event.
     void BmAsignarRptPreview(std::initializer_list<pramix::report::Report *> reports);
