@@ -1,6 +1,7 @@
 #include "payslip/TDtmNmRddnp.h"
 
 #include "library/TDtmGnLibre.h"
+#include "payslip/RddnpScript.h"
 #include "platform/core/Exception.h"
 #include "platform/data/DCOMConnection.h"
 #include "platform/ui/Application.h"
@@ -266,12 +267,28 @@ void TDtmNmRddnp::createComponents()
     frxRptRddnp = std::make_unique<report::Report>(QStringLiteral("frxRptRddnp"));
     frxRptRdemp = std::make_unique<report::Report>(QStringLiteral("frxRptRdemp"));
     frxRptRdcon = std::make_unique<report::Report>(QStringLiteral("frxRptRdcon"));
+
+    frxDBGnEmpre.setDataSet(QryGnEmpre);
+    frxDBNmContr.setDataSet(QryNmContr);
+    frxDBNmAcumu.setDataSet(QryNmAcumu);
+    frxDBNmParco.setDataSet(QryNmParco);
+    frxPDFExport1.imageQuality = 95;
+    frxPDFExport1.showProgress = true;
+    frxPDFExport1.overwritePrompt = false;
+    frxPDFExport1.background = false;
+    for (report::Report *r : {frxRptRddnp.get(), frxRptRdemp.get(), frxRptRdcon.get()})
+        r->pdfSettings() = frxPDFExport1;
+    createPayslipLayout();
 }
 
 void TDtmNmRddnp::bindEvents()
 {
     QryNmContr->setAfterOpen([this](DataSet *ds) { QryNmContrAfterOpen(ds); });
     QryNmContr->setAfterScroll([this](DataSet *ds) { QryNmContrAfterScroll(ds); });
+    frxRptRddnp->OnGetValue = [this](const QString &name, Variant &value) { frxRptRddnpGetValue(name, value); };
+    frxRptRddnp->OnUserFunction = [this](const QString &name, const std::vector<Variant> &params) {
+        return frxRptRddnpUserFunction(name, params);
+    };
 }
 
 void TDtmNmRddnp::setRemoteServer(DCOMConnection *connection)

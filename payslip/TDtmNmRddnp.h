@@ -4,6 +4,8 @@
 #include "payslip/TablaNomina.h"
 #include "platform/core/DateTime.h"
 #include "platform/data/SClientDataSet.h"
+#include "platform/report/DataSetSource.h"
+#include "platform/report/PdfExport.h"
 #include "platform/report/Report.h"
 
 #include <QObject>
@@ -11,6 +13,9 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
+
+class RddnpScript;
 
 namespace pramix {
 class DCOMConnection;
@@ -56,6 +61,15 @@ public:
     std::unique_ptr<pramix::report::Report> frxRptRdemp;
     std::unique_ptr<pramix::report::Report> frxRptRdcon;
 
+    // The report datasets: QryGnEmpre (as "QryGnEmpre2"), QryNmContr, QryNmAcumu and QryNmParco
+    // as the layouts name them. They never open or close their datasets.
+    pramix::report::DataSetSource frxDBGnEmpre;
+    pramix::report::DataSetSource frxDBNmContr;
+    pramix::report::DataSetSource frxDBNmAcumu;
+    pramix::report::DataSetSource frxDBNmParco;
+    // What the preview's PDF export writes, for the three reports.
+    pramix::report::PdfExportSettings frxPDFExport1;
+
     // The validated parameters; zero, empty or false until the form writes them.
     qint16 gByOrden = 0;
     ListaCodigos gStForPago{ListaCodigos::FormasPago};
@@ -91,6 +105,11 @@ public:
     void DataModuleCreate(QObject *Sender);
     void QryNmContrAfterOpen(pramix::DataSet *DataSet);
     void QryNmContrAfterScroll(pramix::DataSet *DataSet);
+    // The payslip layout's variables, answered from the current rows at each request; any other
+    // name leaves Value as it is.
+    void frxRptRddnpGetValue(const QString &VarName, pramix::Variant &Value);
+    // CalculaSaldo and MontoEscrito, names in any letter case; an empty result for any other.
+    pramix::Variant frxRptRddnpUserFunction(const QString &MethodName, const std::vector<pramix::Variant> &Params);
 
     // Hands a connection to every dataset (null: back to the payslip form's connection).
     void setRemoteServer(pramix::DCOMConnection *connection);
@@ -99,9 +118,11 @@ public:
 
 private:
     void createComponents();
+    void createPayslipLayout();
     void bindEvents();
 
     QPointer<pramix::DCOMConnection> m_remoteServer;
+    std::unique_ptr<RddnpScript> m_scriptRddnp;
 };
 
 extern TDtmNmRddnp *DtmNmRddnp;
