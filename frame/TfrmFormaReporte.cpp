@@ -430,14 +430,6 @@ void TfrmFormaReporte::FormDestroy(QObject *)
     pramix::gRntmComps = nullptr;
 }
 
-void TfrmFormaReporte::FormCreate(QObject *)
-{
-}
-
-void TfrmFormaReporte::cmbEmpresaChange(QObject *)
-{
-}
-
 void TfrmFormaReporte::FormKeyPress(QObject *, QChar &Key)
 {
     if (esGrilla(QApplication::focusWidget()))
@@ -574,6 +566,7 @@ void TfrmFormaReporte::BitBtnCancelarClick(QObject *)
 
 void TfrmFormaReporte::NotasPramixClick(QObject *)
 {
+    ActualizarIconoNotas();
 }
 
 void TfrmFormaReporte::BmAsignarRptPreview(std::initializer_list<pramix::report::Report *> reports)

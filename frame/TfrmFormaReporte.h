@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/ui/Color.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TFrmCliAncestro.h"
 
 #include <QChar>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <initializer_list>
@@ -55,6 +57,9 @@ public:
     QAction *Paradox1;
     QAction *Vacio01;
     QAction *InfoBde;
+    // Added under "E&xportar" by the login.
+    QAction *AdmonTareas1 = nullptr;
+    QAction *QBE2 = nullptr;
 
     // Grid popup (attached to no control).
     QMenu *PpMGrilla;
@@ -176,6 +181,31 @@ public:
     // Hooks a control's mouse enter and leave to the status bar's hint.
     void EnlazarHint(QWidget *Control);
 
+    // The login that the show handler runs.
+    QStringList ObtenerDireccionesIP();
+    void ConfigurarConexion();
+    void ObtenerNombreMaquina();
+    // False when the user is missing or blocked, after saying so; Convertido is not used.
+    bool ValidarAcceso(const QString &Mensaje, bool Bloqueado, bool Convertido);
+    void ValidarPermisosPrograma();
+
+    // The set-up around the login.
+    void PrepararComponentes();
+    void AsignarServidorComponentes();
+    void LlenarEmpresas(const QStringList &Codigos, const QStringList &Nombres);
+    void SeleccionarEmpresa();
+    void AsignarFormatoFecha(const QString &Formato);
+    void InicializarSeleccion();
+    void ConfigurarMenus();
+    void ActualizarIconoNotas();
+    void MostrarInfoMotor(const QString &Motor, const QString &BaseDatos, const QString &Servidor);
+
+    // The current company and the grid's data.
+    void ColorearPanelesEstado(pramix::TColor Color);
+    void AbrirDatosGrilla();
+    void ActivarQBE(QObject *Sender);
+    void QBE1Click(QObject *Sender);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -185,6 +215,9 @@ protected:
     bool gBoTraza = false;
 
 private:
+    // What the login does once the server has named the user's companies.
+    void PrepararEmpresasIngreso(const pramix::Variant &Respuesta);
+
     void createComponents();
     void createLayout();
     void bindEvents();

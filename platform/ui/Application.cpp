@@ -128,6 +128,7 @@ void Application::terminate()
 {
     m_terminated = true;
     QCoreApplication::postEvent(this, new QEvent(TerminateEvent));
+    emit terminateRequested();
 }
 
 bool Application::event(QEvent *event)

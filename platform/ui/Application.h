@@ -77,6 +77,8 @@ public:
     void freeComponents();
 
 signals:
+    // Each terminate request, as it is made.
+    void terminateRequested();
     void modalBegin();
     void modalEnd();
     void hintChanged(const QString &hint);

@@ -48,11 +48,18 @@ public:
     void FormCreate(QObject *) override { ++shows; }
 };
 
+// The window without the login that its first show runs: these tests have no server.
+class FormaSinIngreso : public TfrmFormaReporte {
+public:
+    using TfrmFormaReporte::TfrmFormaReporte;
+    void FormCreate(QObject *) override {}
+};
+
 } // namespace
 
 TEST(BaseForm, WindowHasTheLayoutsComponents)
 {
-    TfrmFormaReporte form;
+    FormaSinIngreso form;
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
 
     const QList<QAction *> top = form.MnPrincipal->actions();
@@ -109,7 +116,7 @@ TEST(BaseForm, FillsItsParentWithinTheCaps)
 {
     QWidget host;
     host.resize(1000, 700);
-    auto *form = new TfrmFormaReporte;
+    auto *form = new FormaSinIngreso;
     form->setParent(&host);
     host.show();
     EXPECT_EQ(form->geometry(), host.rect());
@@ -154,7 +161,7 @@ TEST(BaseForm, ShowHandlerRunsOnTheFirstShowOnly)
 
 TEST(BaseForm, ModalWindowsDisableTheFormAndItsGridThenRestoreThem)
 {
-    TfrmFormaReporte form;
+    FormaSinIngreso form;
     form.show();
     form.DBGFrm->setEnabled(false); // as the parameter state leaves it
 
@@ -184,7 +191,7 @@ TEST(BaseForm, TabMovesInsideTheFormAndTheGridKeepsIt)
     QWidget host;
     auto *before = new QLineEdit(&host);
     before->setObjectName(QStringLiteral("host edit"));
-    auto *form = new TfrmFormaReporte(&host);
+    auto *form = new FormaSinIngreso(&host);
     auto *layout = new QVBoxLayout(form->PnlCuerpo);
     auto *a = new QLineEdit(form->PnlCuerpo);
     auto *b = new QLineEdit(form->PnlCuerpo);
@@ -304,7 +311,7 @@ TEST(BaseForm, TaskManagerWindowIsBroughtForwardWhenThereIsOne)
 
 TEST(BaseForm, CancelClosesTheForm)
 {
-    TfrmFormaReporte form;
+    FormaSinIngreso form;
     form.show();
     form.BitBtnCancelar->click();
     EXPECT_FALSE(form.isVisible());

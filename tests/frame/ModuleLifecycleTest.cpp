@@ -6,6 +6,7 @@
 #include "payslip/TDtmNmRddnp.h"
 #include "payslip/TFrmNmTalqo.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -50,9 +51,13 @@ TEST(SepararCondiciones, SplitsWordsAndPhrasesAndKeepsTheFirstAnd)
 
 namespace {
 
-// Each test starts the module and ends it, whatever happens in between.
+// Each test starts the module and ends it, whatever happens in between. No server answers here:
+// the window's login stops at the connection, and its message goes to the scripted dialogs.
 class ModuleTest : public ::testing::Test {
 protected:
+    pramix::ScriptedDialogs dialogs;
+    pramix::ScopedDialogs scope{dialogs};
+
     void TearDown() override
     {
         TerminarModulo();
