@@ -1,3 +1,4 @@
+#include "FormaSinIngreso.h"
 #include "support/FakeServer.h"
 #include "support/SuiteFolderFixture.h"
 
@@ -46,13 +47,6 @@ class CountingForm : public TfrmFormaReporte {
 public:
     int shows = 0;
     void FormCreate(QObject *) override { ++shows; }
-};
-
-// The window without the login that its first show runs: these tests have no server.
-class FormaSinIngreso : public TfrmFormaReporte {
-public:
-    using TfrmFormaReporte::TfrmFormaReporte;
-    void FormCreate(QObject *) override {}
 };
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "FormaSinIngreso.h"
 #include "support/FakeServer.h"
 #include "support/SuiteHomeGuard.h"
 
@@ -39,8 +40,7 @@ protected:
     {
         gBoColoresCambiados = false;
         gStPrograma = QStringLiteral("ZNmTalqo");
-        Application::instance().setOnException(
-            [this](QObject *, std::exception_ptr e) { errores << exceptionMessage(e); }, &hookOwner);
+        instalarGancho();
         fake.server().setMethod(QStringLiteral("ActualizarSalidas"), [this](std::span<Variant> args) {
             avisos << VarToStr(args[0]);
             if (falla)
@@ -52,6 +52,12 @@ protected:
     {
         gBoColoresCambiados = false;
         gStPrograma.clear();
+    }
+
+    void instalarGancho()
+    {
+        Application::instance().setOnException(
+            [this](QObject *, std::exception_ptr e) { errores << exceptionMessage(e); }, &hookOwner);
     }
 
     QString textos() const { return suite.home() + QStringLiteral("/Version/textos.ini"); }
@@ -180,7 +186,7 @@ TEST_F(ColoresTest, ClosingAsksAboutColoursThenTellsTheServer)
         if (c.answer != MessageButton::None)
             dlg.queueAnswer(c.answer);
 
-        TfrmFormaReporte form;
+        FormaSinIngreso form;
         form.DCOMCnction->SetServerName(c.server);
         form.DBGFrm->setColorFoco(clRed);
         form.show();
@@ -206,6 +212,9 @@ TEST_F(ColoresTest, AFailingServerDoesNotStopTheUnload)
 {
     IniciarModulo(HostStrings{});
     ASSERT_NE(FrmNmTalqo, nullptr);
+    // The window's login found no server and took the hook; neither is this test's matter.
+    dlg.clear();
+    instalarGancho();
     FrmNmTalqo->DCOMCnction->SetServerName(QStringLiteral("Test.Cierre"));
     falla = true;
     gBoColoresCambiados = true;
