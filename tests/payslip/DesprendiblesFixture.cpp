@@ -19,7 +19,7 @@ const char *const kRows[] = {
     "values "
     "(7, 2, 1, 'BI', 3, 400, 'N', 1)",
     "insert into gn_nivel (cod_empr, cod_arbo, ide_arbo, num_nive, cod_nive, ide_nive, nom_nive) values "
-    "(7, 1, 'BI', 3, 400, 'N', 'DIRECCION NACIONAL DE GESTION HUMANA Y DESARROLLO')",
+    "(7, 1, 'BI', 3, 400, 'N', 'DIRECCION NACIONAL DE GESTION HUMANA SUR')",
     "insert into bi_emple (cod_empr, cod_empl, nom_empl, ape_empl) values "
     "(7, 3010, 'CERO', 'FILAS'), (7, 3011, 'DOS', 'FILAS'), (7, 3016, 'DIECISEIS', 'FILAS'), "
     "(7, 3017, 'DIECISIETE', 'FILAS'), (7, 3020, 'VEINTE', 'FILAS'), (7, 3032, 'TREINTA Y DOS', 'FILAS'), "
@@ -108,7 +108,10 @@ FormatSettings colombia()
 
 } // namespace
 
-PayslipLayoutRun::PayslipLayoutRun() : m(PayslipDb::sqlite()), dtm(m.dtm), m_settings(colombia())
+PayslipLayoutRun::PayslipLayoutRun() : PayslipLayoutRun(PayslipDb::sqlite()) {}
+
+PayslipLayoutRun::PayslipLayoutRun(std::unique_ptr<PayslipDb> db)
+    : m(std::move(db)), dtm(m.dtm), m_settings(colombia())
 {
     PayslipLayoutDb::fill(*m.db);
     // textos.ini without a [MONTO0] section: the amount in words takes its default texts.

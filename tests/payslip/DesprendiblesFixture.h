@@ -25,7 +25,7 @@ namespace pramix::test {
 //   3030 CUATRO FILAS, K2: PRESTAMO (balance, novelties 300,000; also in posted payroll), the
 //        health concept 80 (30 days, quantity 4), AUXILIO (quantity 0) and HORAS EXTRA (2.5)
 //   3031 SIN NOVEDAD, K3: PRESTAMO without novelties; job JEF (a name with blanks around it),
-//        level 2 (a 49-character name)
+//        level 2 (a 40-character name)
 //   3070 MONTO GRANDE, K7: SUELDO 987,654,321.99
 //   3050 SIN REFERENCIAS, K5: a job, cost centre and level that do not exist, no salary
 //   3060 and 3061: the same contract number KX, one row each
@@ -41,6 +41,7 @@ class PayslipLayoutRun
 {
 public:
     PayslipLayoutRun();
+    explicit PayslipLayoutRun(std::unique_ptr<PayslipDb> db);
     ~PayslipLayoutRun();
 
     struct Options

@@ -8,6 +8,7 @@
 #include "platform/report/PreparedPages.h"
 #include "platform/report/TextObject.h"
 #include "support/PdfReader.h"
+#include "support/PgCluster.h"
 
 #include <cmath>
 
@@ -338,6 +339,18 @@ TEST(PayslipPages, EachRunStartsAgainFromTheFirstNumber)
     run.dtm.frxRptRddnp->PrepareReport(true);
     EXPECT_EQ(textsOf(run.dtm.frxRptRddnp->preparedPages(), QStringLiteral("QRLNumComprobante")), numbers);
     EXPECT_EQ(run.dtm.frxRptRddnp->preparedPages().dump(), first);
+}
+
+TEST(PayslipPages, PostgreSQLGivesTheSameText)
+{
+    PRAMIX_REQUIRE_PG(cluster);
+    if (!popplerAvailable())
+        GTEST_SKIP() << "poppler's pdftotext is not installed";
+    const PayslipLayoutRun::Options todos = opciones("3010, 3011, 3017, 3030, 3031, 3050, 3060, 3061, 3070");
+    PayslipLayoutRun sqlite;
+    const QString expected = pdfText(sqlite.pdf(todos));
+    PayslipLayoutRun postgres(PayslipDb::postgres());
+    EXPECT_EQ(pdfText(postgres.pdf(todos)), expected);
 }
 
 } // namespace
