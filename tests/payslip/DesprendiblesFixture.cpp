@@ -2,6 +2,7 @@
 
 #include "platform/core/Exception.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -167,6 +168,32 @@ QStringList stubsOf(const QString &pdfText, const QString &company)
     for (QString &s : stubs)
         s = s.trimmed();
     return stubs;
+}
+
+void expectGolden(const QString &name, const QString &actual)
+{
+    const QString path = QStringLiteral(PRAMIX_SOURCE_DIR "/tests/payslip/golden/%1.txt").arg(name);
+    if (qEnvironmentVariableIntValue("PRAMIX_UPDATE_GOLDEN") == 1) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+        out.write(actual.toUtf8());
+        return;
+    }
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "no reference " << path.toStdString()
+                                              << " (run with PRAMIX_UPDATE_GOLDEN=1 to write it)";
+    const QStringList expected = QString::fromUtf8(in.readAll()).split(u'\n');
+    const QStringList lines = actual.split(u'\n');
+    // The first differing line says more than both texts.
+    for (qsizetype i = 0; i < std::max(expected.size(), lines.size()); ++i) {
+        const QString e = i < expected.size() ? expected[i] : QStringLiteral("<end>");
+        const QString a = i < lines.size() ? lines[i] : QStringLiteral("<end>");
+        if (e != a) {
+            ADD_FAILURE() << name.toStdString() << ".txt line " << i + 1 << "\n  expected: " << e.toStdString()
+                          << "\n  actual:   " << a.toStdString();
+            return;
+        }
+    }
 }
 
 } // namespace pramix::test

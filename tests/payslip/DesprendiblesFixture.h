@@ -73,4 +73,8 @@ private:
 // made single blanks.
 QStringList stubsOf(const QString &pdfText, const QString &company = QStringLiteral("EMPRESA SIETE"));
 
+// Compares text with tests/payslip/golden/<name>.txt. With PRAMIX_UPDATE_GOLDEN=1 in the
+// environment the reference is rewritten instead: the one way to regenerate it.
+void expectGolden(const QString &name, const QString &actual);
+
 } // namespace pramix::test

@@ -328,6 +328,14 @@ QStringList textsOf(const report::PreparedPages &pages, const QString &object)
     return texts;
 }
 
+// Every band, cell and rule of two contracts, one continued, as the prepared pages hold them.
+TEST(PayslipPages, MatchReference)
+{
+    PayslipLayoutRun run;
+    run.preparar(opciones("3011, 3017"));
+    expectGolden(QStringLiteral("desprendibles"), run.dtm.frxRptRddnp->preparedPages().dump());
+}
+
 TEST(PayslipPages, EachRunStartsAgainFromTheFirstNumber)
 {
     PayslipLayoutRun run;
