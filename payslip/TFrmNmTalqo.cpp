@@ -331,6 +331,8 @@ void TFrmNmTalqo::createLayout()
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
 
+    // The parameters keep their room; the grid takes what is left.
+    PnlCuerpo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *cuerpo = new QVBoxLayout(PnlCuerpo);
     cuerpo->setContentsMargins(0, 2, 0, 2);
     cuerpo->setSpacing(4);
@@ -443,7 +445,7 @@ void TFrmNmTalqo::ZPField1Click(QObject *)
         << QStringLiteral("WHERE COD_EMPR = ") + QString::number(Application::instance().tag())
         << QStringLiteral("  AND ((TIP_ENTI = 'COR') or ") << QStringLiteral("       (TIP_ENTI = 'BAN'))")
         << QStringLiteral("  AND COD_SUCU = 0");
-    if (!false) // TEMP until the lookup dialog lands: MostrarCapturaCampo(*ZPField1)
+    if (!MostrarCapturaCampo(*ZPField1))
         return;
     const QStringList valores = ZPField1->Valores();
     if (valores.isEmpty())

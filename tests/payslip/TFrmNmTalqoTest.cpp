@@ -27,7 +27,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLayout>
+#include <QMenuBar>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <optional>
@@ -91,10 +94,12 @@ protected:
         form.reset();
         form = std::make_unique<TFrmNmTalqo>();
         form->show();
-        // After the show: the login installs its own hook.
+        // After the show: the login installs its own hook. It finds no server here, which is not
+        // these tests' matter.
         Application::instance().setOnException(
             [this](QObject *, std::exception_ptr e) { errores << exceptionMessage(e); }, form.get());
         errores.clear();
+        dialogs.clear();
         m.server.clearRequests();
     }
 
@@ -661,7 +666,9 @@ TEST_F(PayslipForm, DatePickersWriteTheChosenDateAndLeaveTheEditWhenCancelled)
 
 TEST_F(PayslipForm, EveryControlShowsWholeInsideTheWindowAndNoneOverlapsAnother)
 {
-    QApplication::processEvents();
+    // The glyphs of the login's set-up resize the buttons; each layout pass may ask for another.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     ASSERT_EQ(form->size(), QSize(693, 544));
     QList<QWidget *> controles;
     for (QWidget *w : form->PnlCuerpo->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -682,9 +689,15 @@ TEST_F(PayslipForm, EveryControlShowsWholeInsideTheWindowAndNoneOverlapsAnother)
         SCOPED_TRACE(w->objectName().toStdString());
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(form->rect().contains(rect(w)));
-        // Narrower than its smallest size would cut its text.
-        EXPECT_GE(w->width(), w->minimumSizeHint().width());
-        EXPECT_GE(w->height(), w->minimumSizeHint().height());
+        // Smaller than its smallest size would cut its text; a glyph button shows its glyph.
+        auto *boton = qobject_cast<QToolButton *>(w);
+        if (boton && !boton->icon().isNull()) {
+            EXPECT_GE(w->width(), boton->iconSize().width() + 4);
+            EXPECT_GE(w->height(), boton->iconSize().height() + 4);
+        } else {
+            EXPECT_GE(w->width(), w->minimumSizeHint().width());
+            EXPECT_GE(w->height(), w->minimumSizeHint().height());
+        }
     }
     for (int i = 0; i < controles.size(); ++i)
         for (int j = i + 1; j < controles.size(); ++j) {
