@@ -15,7 +15,7 @@ const char *const kRows[] = {
     "(7, 80, 'APORTE SALUD', 'D', 'N', 'DIAS')",
     "insert into gn_ccost (cod_empr, cod_ccos, nom_ccos) values "
     "(7, 30, 'CENTRO DE COSTOS DE ADMINISTRACION GENERAL Y FINANZAS')",
-    "insert into bi_cargo (cod_empr, cod_carg, nom_carg) values (7, 'JEF', '  JEFE DE AREA  ')",
+    "insert into bi_cargo (cod_empr, cod_carg, nom_carg) values (7, 'JEF', ' JEFE DEL AREA DE GESTION HUMANA NORTE ')",
     "insert into gn_anive (cod_empr, rmt_aniv, cod_arbo, ide_arbo, num_nive, cod_nive, ide_nive, rmt_ante) "
     "values "
     "(7, 2, 1, 'BI', 3, 400, 'N', 1)",

@@ -24,7 +24,7 @@ namespace pramix::test {
 //        (even codes earnings of 10,000, odd codes deductions of 1,000)
 //   3030 CUATRO FILAS, K2: PRESTAMO (balance, novelties 300,000; also in posted payroll), the
 //        health concept 80 (30 days, quantity 4), AUXILIO (quantity 0) and HORAS EXTRA (2.5)
-//   3031 SIN NOVEDAD, K3: PRESTAMO without novelties; job JEF (a name with blanks around it),
+//   3031 SIN NOVEDAD, K3: PRESTAMO without novelties; job JEF (37 characters, blanks around them),
 //        level 2 (a 40-character name)
 //   3070 MONTO GRANDE, K7: SUELDO 987,654,321.99
 //   3050 SIN REFERENCIAS, K5: a job, cost centre and level that do not exist, no salary

@@ -41,7 +41,7 @@ TEST_F(PayslipVariables, AnswerFromTheCurrentRows)
         {"Withholding", 3011, "K1", 0, "gDoPorRet", "Double:4,5"},
         {"WithholdingNone", 3050, "K5", 0, "gDoPorRet", "Double:0"},
         {"Job", 3011, "K1", 0, "gStNomCargo", "UnicodeString:GERENTE"},
-        {"JobTrimmedNotCut", 3031, "K3", 0, "gStNomCargo", "UnicodeString:JEFE DE AREA"},
+        {"JobTrimmedNotCut", 3031, "K3", 0, "gStNomCargo", "UnicodeString:JEFE DEL AREA DE GESTION HUMANA NORTE"},
         {"JobMissing", 3050, "K5", 0, "gStNomCargo", "UnicodeString:NO EXISTE BASE DE DATOS"},
         {"CentreCaption", 3011, "K1", 3, "gStLblCentCost", "UnicodeString:Centro de Costos"},
         // The first 35 characters, untrimmed.

@@ -219,11 +219,11 @@ std::vector<PdfCase> pdfCases()
          {frag({"SALDOS 50 PRESTAMO 1 50.000,00 Total Conceptos: TOTALES 0,00 50.000,00"})}},
         {"CostCentreCaption",
          opciones("3031"),
-         {frag({"Código Cargo Centro de Costos Sueldo Mensual JEF JEFE DE AREA VENTAS $900.000,00"})}},
+         {frag({"Código Cargo Centro de Costos Sueldo Mensual JEF JEFE DEL AREA DE GESTION HUMANA NORTE VENTAS $900.000,00"})}},
         {"DependencyCaption",
          opciones("3011, 3031, 3050", 4),
          {frag({"Código Cargo Dependencia Sueldo Mensual GER GERENTE GERENCIA $2.100.000,00"}),
-          frag({"Dependencia Sueldo Mensual JEF JEFE DE AREA DIRECCION NACIONAL DE GESTION HUMAN "
+          frag({"Dependencia Sueldo Mensual JEF JEFE DEL AREA DE GESTION HUMANA NORTE DIRECCION NACIONAL DE GESTION HUMAN "
                 "$900.000,00"}),
           frag({"Dependencia Sueldo Mensual ZZZ NO EXISTE BASE DE DATOS NO ASIGNADO $50.000,00"})}},
         {"MissingJobCentreAndAccounts",
