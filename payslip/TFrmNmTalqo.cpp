@@ -299,6 +299,7 @@ void TFrmNmTalqo::createLayout()
     pago->setSpacing(4);
     pago->addWidget(GrpBoxFormaPagoNomina);
     pago->addLayout(secuencial);
+    pago->addWidget(CBIncluirFijos);
     pago->addStretch();
 
     auto *entidad = new QHBoxLayout;
@@ -308,8 +309,11 @@ void TFrmNmTalqo::createLayout()
     entidad->addWidget(EdtTipEnti);
     EdtCodEnti->setFixedWidth(44);
     entidad->addWidget(EdtCodEnti);
-    entidad->addWidget(EdtNomEnti, 1);
+    // Wide enough for an entity's whole name.
+    EdtNomEnti->setFixedWidth(300);
+    entidad->addWidget(EdtNomEnti);
     entidad->addWidget(ZPField1);
+    entidad->addStretch();
 
     auto *botones = new QHBoxLayout;
     botones->addWidget(BtnParametros);
@@ -325,8 +329,7 @@ void TFrmNmTalqo::createLayout()
     grid->addWidget(GrpBoxtip_nomi, 0, 1);
     grid->addLayout(ordenamiento, 1, 0);
     grid->addLayout(pago, 1, 1);
-    grid->addLayout(entidad, 2, 0);
-    grid->addWidget(CBIncluirFijos, 2, 1);
+    grid->addLayout(entidad, 2, 0, 1, 2);
     grid->addLayout(botones, 3, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);

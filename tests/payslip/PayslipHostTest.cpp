@@ -29,7 +29,8 @@ const char *const kEmpleadosEmpresa1 =
     "select count(*) from nm_contr a, bi_emple b where a.cod_empr = b.cod_empr and a.cod_empl = b.cod_empl"
     " and a.cod_empr = 1 and a.for_pago in ('G', 'E', 'D', 'C')";
 
-// A user fills the parameters of July 2024 with every payment form and the normal payroll.
+// A user fills the parameters of July 2024 with every payment form, the normal payroll and the
+// entity of the longest name (which limits nothing).
 QStringList llenarParametros()
 {
     return {QStringLiteral("--set"),   QStringLiteral("EdtFecInic=01/07/2024"), QStringLiteral("--set"),
@@ -37,7 +38,8 @@ QStringList llenarParametros()
             QStringLiteral("--check"), QStringLiteral("ChcBoxEfectivo"),       QStringLiteral("--check"),
             QStringLiteral("ChcBoxDesprendible"),    QStringLiteral("--check"), QStringLiteral("ChcBoxCheque"),
             QStringLiteral("--check"), QStringLiteral("ChkBoxnom_norm"),       QStringLiteral("--set"),
-            QStringLiteral("EdtSecuencial=1")};
+            QStringLiteral("EdtSecuencial=1"),       QStringLiteral("--set"),   QStringLiteral("EdtTipEnti=COR"),
+            QStringLiteral("--set"),   QStringLiteral("EdtCodEnti=2")};
 }
 
 QStringList datosYSeleccion()
@@ -165,6 +167,10 @@ TEST_F(PayslipHost, TheEmbeddedWindowShowsBothStatesAndTheEmployeesUnderTheirLab
         QDir().mkpath(carpeta);
 
         correr(llenarParametros());
+        auto *nombre = form->findChild<QLineEdit *>(QStringLiteral("EdtNomEnti"));
+        ASSERT_NE(nombre, nullptr);
+        EXPECT_EQ(nombre->text(), QStringLiteral("Corporación Financiera del Pacífico"));
+        EXPECT_GE(nombre->width(), nombre->fontMetrics().horizontalAdvance(nombre->text()) + 8) << "the whole name shows";
         const QImage parametros = form->grab().toImage();
         ASSERT_TRUE(parametros.save(carpeta + QStringLiteral("/FrmNmTalqo-parametros.png")));
         EXPECT_EQ(fondo(parametros, form, "EdtFecInic"), QColor(Qt::white));
