@@ -1,10 +1,9 @@
 #include "library/TDtmGnLibre.h"
 
-#include "library/DataSetReportSource.h"
-
 #include "platform/core/Exception.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/SuiteFolder.h"
+#include "platform/report/DataSetSource.h"
 #include "platform/report/Report.h"
 
 #include <QDir>

@@ -18,9 +18,9 @@
 #include <memory>
 
 namespace pramix::report {
+class DataSetSource;
 class Report;
 }
-class DataSetReportSource;
 
 namespace pramix {
 class TPramixDBgrid;
@@ -191,9 +191,9 @@ public:
     void RptErroresGetValue(const QString &VarName, pramix::Variant &Value);
     // The error report and its report datasets ("CdsRptErrores", "QryGnEmpre", "QryGnDloge").
     std::unique_ptr<pramix::report::Report> RptErrores;
-    std::unique_ptr<DataSetReportSource> frxDtsErrorres;
-    std::unique_ptr<DataSetReportSource> frxDtsGnEmpre;
-    std::unique_ptr<DataSetReportSource> frxDtsGnDloge;
+    std::unique_ptr<pramix::report::DataSetSource> frxDtsErrorres;
+    std::unique_ptr<pramix::report::DataSetSource> frxDtsGnEmpre;
+    std::unique_ptr<pramix::report::DataSetSource> frxDtsGnDloge;
 
     // Flags, tied to the process log's identity, and consecutive numbers per company and table.
     void InicBanderas(const QString &pStArchivoBanderas, pramix::SDatabase *pDataBase, const QString &pStCodUsua,

@@ -1,8 +1,8 @@
 // Error report of TDtmGnLibre: the client-only messages and a database log under the company's
 // header.
-#include "library/DataSetReportSource.h"
 #include "library/TDtmGnLibre.h"
 
+#include "platform/report/DataSetSource.h"
 #include "platform/report/Report.h"
 
 using namespace pramix;
@@ -11,11 +11,11 @@ void TDtmGnLibre::createRptErrores()
 {
     RptErrores = std::make_unique<report::Report>(QStringLiteral("RptErrores"));
     RptErrores->loadTemplate(QStringLiteral(":/library/RptErrores.json"));
-    frxDtsErrorres = std::make_unique<DataSetReportSource>(QStringLiteral("CdsRptErrores"), CdsRptErrores);
-    frxDtsGnEmpre = std::make_unique<DataSetReportSource>(QStringLiteral("QryGnEmpre"));
-    frxDtsGnDloge = std::make_unique<DataSetReportSource>(QStringLiteral("QryGnDloge"), QryGnDloge);
-    for (DataSetReportSource *ds : {frxDtsErrorres.get(), frxDtsGnEmpre.get(), frxDtsGnDloge.get()})
-        RptErrores->setDataSource(ds->userName(), ds);
+    frxDtsErrorres = std::make_unique<report::DataSetSource>(QStringLiteral("CdsRptErrores"), CdsRptErrores);
+    frxDtsGnEmpre = std::make_unique<report::DataSetSource>(QStringLiteral("QryGnEmpre"));
+    frxDtsGnDloge = std::make_unique<report::DataSetSource>(QStringLiteral("QryGnDloge"), QryGnDloge);
+    for (report::DataSetSource *ds : {frxDtsErrorres.get(), frxDtsGnEmpre.get(), frxDtsGnDloge.get()})
+        RptErrores->setDataSource(ds->name(), ds);
     RptErrores->OnGetValue = [this](const QString &name, Variant &value) { RptErroresGetValue(name, value); };
 }
 

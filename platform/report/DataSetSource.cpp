@@ -5,10 +5,20 @@
 
 namespace pramix::report {
 
+DataSetSource::DataSetSource(DataSet *dataSet) : m_dataSet(dataSet) {}
+
+DataSetSource::DataSetSource(QString name, DataSet *dataSet) : m_name(std::move(name)), m_dataSet(dataSet) {}
+
+void DataSetSource::setDataSet(DataSet *dataSet)
+{
+    m_dataSet = dataSet;
+}
+
 DataSet &DataSetSource::set() const
 {
     if (!m_dataSet)
-        throw ReportError(QStringLiteral("The report dataset has no dataset"));
+        throw ReportError(m_name.isEmpty() ? QStringLiteral("The report dataset has no dataset")
+                                           : QStringLiteral("The report dataset %1 has no dataset").arg(m_name));
     return *m_dataSet;
 }
 

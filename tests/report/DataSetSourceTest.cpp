@@ -6,6 +6,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/report/DataSetSource.h"
 #include "platform/report/PreparedPages.h"
+#include "platform/report/ReportError.h"
 
 #include <gtest/gtest.h>
 
@@ -108,4 +109,29 @@ TEST(DataSetSource, AClosedDatasetFailsWithItsOwnError)
     Report r;
     d.bind(r);
     EXPECT_THROW(r.PrepareReport(), DatabaseError);
+}
+
+TEST(DataSetSource, BoundLateAndLosingItsDatasetNamesTheReportDataset)
+{
+    DataSetSource source(QStringLiteral("QryGnEmpre"));
+    try {
+        source.first();
+        ADD_FAILURE() << "an unbound source walked";
+    } catch (const ReportError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The report dataset QryGnEmpre has no dataset"));
+    }
+    {
+        ClientDataSet set;
+        set.addField(FieldDef(QStringLiteral("cod_empr"), ftInteger));
+        set.createDataSet();
+        set.append();
+        set.fieldByName(QStringLiteral("cod_empr")).setAsInteger(7);
+        set.post();
+        source.setDataSet(&set);
+        source.first();
+        EXPECT_EQ(source.fieldValue(QStringLiteral("COD_EMPR")).toInt(), 7);
+    }
+    // The caller's dataset went away: an error, not a read of freed memory.
+    EXPECT_EQ(source.dataSet(), nullptr);
+    EXPECT_THROW(source.first(), ReportError);
 }
