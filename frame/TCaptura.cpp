@@ -33,29 +33,15 @@ const QStringList *gLsTitulos = nullptr;
 
 namespace {
 
+// The kind a typed search text is read as when the column's current value cannot tell.
 pramix::VarType tipoDeCampo(pramix::FieldType type)
 {
     using namespace pramix;
-    switch (type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftLongWord:
-    case ftShortint:
-    case ftByte: return varInt64;
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd:
-    case ftExtended:
-    case ftSingle: return varDouble;
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
-    case ftTimeStamp: return varDate;
-    case ftBoolean: return varBoolean;
+    switch (storageKindOf(type)) {
+    case StorageKind::Int32:
+    case StorageKind::Int64: return varInt64;
+    case StorageKind::Double: return isDateTimeType(type) ? varDate : varDouble;
+    case StorageKind::Boolean: return varBoolean;
     default: return varUString;
     }
 }
@@ -332,15 +318,9 @@ pramix::Variant TCaptura::convertir(const QString &texto, pramix::VarType tipo)
 {
     using namespace pramix;
     const Variant v(texto);
+    if (VarTypeIsOrdinal(tipo))
+        return tipo == varUInt64 ? Variant(v.toUInt64()) : Variant(v.toInt64());
     switch (tipo) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64: return Variant(v.toInt64());
-    case varUInt64: return Variant(v.toUInt64());
     case varSingle:
     case varDouble:
     case varCurrency:

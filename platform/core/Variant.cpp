@@ -48,23 +48,6 @@ qint64 roundedInt64(double v, VarType from, VarType to)
     return qint64(r);
 }
 
-bool isIntegerKind(VarType t)
-{
-    switch (t) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-    case varUInt64:
-        return true;
-    default:
-        return false;
-    }
-}
-
 template <typename T>
 VarCompare order(T a, T b)
 {
@@ -209,12 +192,12 @@ bool Variant::isText() const noexcept
 
 bool Variant::isNumeric() const noexcept
 {
-    return isIntegerKind(m_type) || m_type == varSingle || m_type == varDouble || m_type == varCurrency;
+    return VarTypeIsOrdinal(m_type) || m_type == varSingle || m_type == varDouble || m_type == varCurrency;
 }
 
 bool Variant::isOrdinal() const noexcept
 {
-    return isIntegerKind(m_type);
+    return VarTypeIsOrdinal(m_type);
 }
 
 void Variant::cannotConvert(VarType to) const
@@ -244,7 +227,7 @@ QString Variant::toString() const
     case varUString:
         return m_u.text->value;
     default:
-        if (isIntegerKind(m_type))
+        if (VarTypeIsOrdinal(m_type))
             return QString::number(m_u.i);
         cannotConvert(varUString);
     }
@@ -273,7 +256,7 @@ double Variant::toDouble() const
         return v;
     }
     default:
-        if (isIntegerKind(m_type))
+        if (VarTypeIsOrdinal(m_type))
             return double(m_u.i);
         cannotConvert(varDouble);
     }
@@ -314,7 +297,7 @@ qint64 Variant::toInt64() const
         return roundedInt64(d, m_type, varInt64);
     }
     default:
-        if (isIntegerKind(m_type))
+        if (VarTypeIsOrdinal(m_type))
             return m_u.i;
         cannotConvert(varInt64);
     }
@@ -394,7 +377,7 @@ Currency Variant::toCurrency() const
 {
     if (m_type == varCurrency)
         return Currency{m_u.i};
-    if (isIntegerKind(m_type) && m_type != varUInt64) {
+    if (VarTypeIsOrdinal(m_type) && m_type != varUInt64) {
         if (m_u.i > INT64_MAX / 10000 || m_u.i < INT64_MIN / 10000)
             overflow(m_type, varCurrency);
         return Currency{m_u.i * 10000};
@@ -490,7 +473,7 @@ VarCompare Variant::compare(const Variant &other) const
     }
     if ((ta == varDate && tb == varUString) || (ta == varUString && tb == varDate))
         return order(a.toDateTime(), b.toDateTime());
-    if (isIntegerKind(ta) && isIntegerKind(tb)) {
+    if (VarTypeIsOrdinal(ta) && VarTypeIsOrdinal(tb)) {
         if (ta == varUInt64 || tb == varUInt64) {
             // Mixed signs cannot be read as one type: a negative value is below any unsigned one.
             if (ta != varUInt64 && a.m_u.i < 0)
@@ -516,6 +499,23 @@ bool operator>=(const Variant &a, const Variant &b)
 {
     const VarCompare r = a.compare(b);
     return r == VarCompare::Greater || r == VarCompare::Equal;
+}
+
+bool VarTypeIsOrdinal(VarType t)
+{
+    switch (t) {
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varUInt64:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString VarTypeAsText(VarType type)

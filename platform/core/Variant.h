@@ -164,6 +164,9 @@ private:
     VarType m_type;
 };
 
+// Whether a type code is an integer of any width (flags make it false: an array is no integer).
+bool VarTypeIsOrdinal(VarType type);
+
 // The name the runtime gives a type code in its messages ("Double", "UnicodeString", "Array Variant").
 QString VarTypeAsText(VarType type);
 

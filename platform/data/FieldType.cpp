@@ -90,6 +90,12 @@ bool isTextType(FieldType type)
     return storageKindOf(type) == StorageKind::Text;
 }
 
+bool isIntegerType(FieldType type)
+{
+    const StorageKind kind = storageKindOf(type);
+    return kind == StorageKind::Int32 || kind == StorageKind::Int64;
+}
+
 bool isDateTimeType(FieldType type)
 {
     return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp;

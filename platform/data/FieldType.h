@@ -56,6 +56,7 @@ QString fieldTypeName(FieldType type);
 FieldType fieldTypeFromName(const QString &name);
 
 bool isTextType(FieldType type);
+bool isIntegerType(FieldType type);
 bool isDateTimeType(FieldType type);
 
 } // namespace pramix

@@ -14,40 +14,6 @@ namespace {
 
 const char *const kAuditFields[] = {"act_usua", "act_hora", "act_esta"};
 
-bool esTexto(FieldType t)
-{
-    switch (t) {
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-    case ftFixedWideChar:
-    case ftMemo:
-    case ftWideMemo:
-    case ftFmtMemo: return true;
-    default: return false;
-    }
-}
-
-bool esEntero(FieldType t)
-{
-    switch (t) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftLongWord:
-    case ftShortint:
-    case ftByte: return true;
-    default: return false;
-    }
-}
-
-bool esFecha(FieldType t)
-{
-    return t == ftDate || t == ftTime || t == ftDateTime || t == ftTimeStamp;
-}
-
 const char *operador(QbeCondicion::Comparacion c)
 {
     switch (c) {
@@ -168,13 +134,13 @@ void TZSDBQbe::Seleccionar(const QList<QbeCondicion> &condiciones, const QString
         Variant valor;
         FieldType tipo = d.dataType;
         if (c.comparacion == QbeCondicion::Contiene || c.comparacion == QbeCondicion::EmpiezaPor) {
-            if (!esTexto(d.dataType))
+            if (!isTextType(d.dataType))
                 throw ConversionError(QStringLiteral("'%1' only compares as text").arg(d.name));
             valor = Variant(c.comparacion == QbeCondicion::Contiene ? QLatin1Char('%') + c.valor + QLatin1Char('%')
                                                                     : c.valor + QLatin1Char('%'));
-        } else if (esEntero(d.dataType)) {
+        } else if (isIntegerType(d.dataType)) {
             valor = Variant(qint64(StrToInt64(c.valor.trimmed())));
-        } else if (esFecha(d.dataType)) {
+        } else if (isDateTimeType(d.dataType)) {
             FormatSettingsGuard guard;
             if (!m_formatoFecha.trimmed().isEmpty())
                 formatSettings().shortDateFormat = m_formatoFecha;
@@ -182,7 +148,7 @@ void TZSDBQbe::Seleccionar(const QList<QbeCondicion> &condiciones, const QString
         } else if (d.dataType == ftBoolean) {
             const QString v = c.valor.trimmed().toUpper();
             valor = Variant(v == QLatin1String("1") || v == QLatin1String("S") || v == QLatin1String("TRUE"));
-        } else if (esTexto(d.dataType)) {
+        } else if (isTextType(d.dataType)) {
             valor = Variant(c.valor);
         } else {
             valor = Variant(StrToFloat(c.valor.trimmed()));
