@@ -1,6 +1,7 @@
 #include "payslip/TDtmNmRddnp.h"
 
 #include "library/TDtmGnLibre.h"
+#include "payslip/CentrosScript.h"
 #include "payslip/RddnpScript.h"
 #include "platform/core/Exception.h"
 #include "platform/data/DCOMConnection.h"
@@ -279,6 +280,7 @@ void TDtmNmRddnp::createComponents()
     for (report::Report *r : {frxRptRddnp.get(), frxRptRdemp.get(), frxRptRdcon.get()})
         r->pdfSettings() = frxPDFExport1;
     createPayslipLayout();
+    createSummaryLayouts();
 }
 
 void TDtmNmRddnp::bindEvents()

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class CentrosScript;
 class RddnpScript;
 
 namespace pramix {
@@ -110,6 +111,10 @@ public:
     void frxRptRddnpGetValue(const QString &VarName, pramix::Variant &Value);
     // CalculaSaldo and MontoEscrito, names in any letter case; an empty result for any other.
     pramix::Variant frxRptRddnpUserFunction(const QString &MethodName, const std::vector<pramix::Variant> &Params);
+    // The employee list's and the consolidation's variables (TDtmNmRddnpCentros.cpp), answered
+    // in the same way.
+    void frxRptRdempGetValue(const QString &VarName, pramix::Variant &Value);
+    void frxRptRdconGetValue(const QString &VarName, pramix::Variant &Value);
 
     // Hands a connection to every dataset (null: back to the payslip form's connection).
     void setRemoteServer(pramix::DCOMConnection *connection);
@@ -119,10 +124,13 @@ public:
 private:
     void createComponents();
     void createPayslipLayout();
+    void createSummaryLayouts();
     void bindEvents();
 
     QPointer<pramix::DCOMConnection> m_remoteServer;
     std::unique_ptr<RddnpScript> m_scriptRddnp;
+    std::unique_ptr<CentrosScript> m_scriptRdemp;
+    std::unique_ptr<CentrosScript> m_scriptRdcon;
 };
 
 extern TDtmNmRddnp *DtmNmRddnp;

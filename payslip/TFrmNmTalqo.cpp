@@ -364,6 +364,7 @@ void TFrmNmTalqo::bindEvents()
     bindEvent(ZPField1, &QAbstractButton::clicked, this, [this] { ZPField1Click(ZPField1); });
     bindEvent(BtnParametros, &QAbstractButton::clicked, this, [this] { BtnParametrosClick(BtnParametros); });
     bindEvent(BtnDatos, &QAbstractButton::clicked, this, [this] { BtnDatosClick(BtnDatos); });
+    bindReporte();
 }
 
 QString TFrmNmTalqo::CodiUsua() const

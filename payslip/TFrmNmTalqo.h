@@ -96,11 +96,25 @@ public:
     void BtnDatosClick(QObject *Sender);
     // The inherited company change, then the payslip's company row.
     void cmbEmpresaChange(QObject *Sender) override;
+    // "&Preliminar", "&Imprimir" and their two menu items (TFrmNmTalqoReporte.cpp): the selected
+    // employees in the chosen order, the concept rows' query and the company datasets, then the
+    // preview of the layout chosen in RdGrpReporte.
+    void BitBtnReporte(QObject *Sender);
 
 private:
     void createComponents();
     void createLayout();
     void bindEvents();
+    void bindReporte();
+
+    // Raises "No Seleccionado Empleados para Procesar" without a selection; orders the
+    // employees and rebuilds the concept rows' query.
+    void PrepararReporte();
+    // The order of RdGrpOrden, or by cost centre for the two summary layouts; each replaces the
+    // query's order clause and opens the employees again.
+    void AplicarOrdenamiento();
+    void OrdenarPorCentroCosto();
+    void ConsultarDatosEmpresa();
 
     void HabilitarParametros(bool Enabled);
     void HabilitarDatos(bool Enabled);
