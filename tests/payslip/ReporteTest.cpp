@@ -1,6 +1,7 @@
 // The report commands of the payslip window, and the employee list and the cost-centre
 // consolidation they show, on the payslip fixture database with contracts made for them. The
 // preview is exported to PDF and closed as it opens, as the host's scripted mode does.
+#include "DesprendiblesFixture.h"
 #include "PayslipTestSupport.h"
 
 #include "frame/ModuleState.h"
@@ -8,6 +9,7 @@
 #include "payslip/TFrmNmTalqo.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/report/PreparedPages.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -424,6 +426,17 @@ TEST_F(ReportRun, TheConsolidationGivesEachCentreALineWithItsOwnCountsWhateverTh
         EXPECT_EQ(p.pie, QStringLiteral("PramiX: ZNmTalqo Usuario: PRUEBA Brinmoor"));
         EXPECT_EQ(m.dtm.gByOrden, 4);
     }
+}
+
+// Every band, cell and rule of both layouts as the prepared pages hold them.
+TEST_F(ReportRun, PagesMatchReference)
+{
+    datos();
+    seleccionar();
+    ASSERT_FALSE(correr(1, 0).isEmpty()) << errores.join(u'\n').toStdString();
+    expectGolden(QStringLiteral("listado-empleados"), m.dtm.frxRptRdemp->preparedPages().dump());
+    ASSERT_FALSE(correr(2, 0).isEmpty()) << errores.join(u'\n').toStdString();
+    expectGolden(QStringLiteral("consolidado-centros"), m.dtm.frxRptRdcon->preparedPages().dump());
 }
 
 // The consolidation's centres follow one another on as many pages as they need.
