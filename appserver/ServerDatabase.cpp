@@ -1,11 +1,10 @@
 #include "appserver/ServerDatabase.h"
 
 #include "db/Schema.h"
-#include "db/SqlDateTime.h"
 
-#include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/data/SqlParamParser.h"
+#include "platform/data/SqlRows.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -97,34 +96,6 @@ FieldDef describe(const QSqlField &field)
     return def;
 }
 
-Variant toVariant(const QVariant &v)
-{
-    if (v.isNull())
-        return Variant::null();
-    switch (v.metaType().id()) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return Variant(v.toLongLong());
-    case QMetaType::ULongLong:
-        return Variant(v.toULongLong());
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return Variant(v.toDouble());
-    case QMetaType::Bool:
-        return Variant(v.toBool());
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return Variant::fromDateTime(fromQDateTime(db::SqlDateTime::fromStored(v)));
-    case QMetaType::QByteArray:
-        return Variant(QString::fromLatin1(v.toByteArray()));
-    default:
-        return Variant(v.toString());
-    }
-}
-
 } // namespace
 
 ServerDatabase::ServerDatabase(const db::DatabaseUrl &url)
@@ -191,83 +162,6 @@ ServerDatabase::Statement &ServerDatabase::prepared(const QString &sql)
     return *m_statements.insert(sql, statement);
 }
 
-QVariant ServerDatabase::bindable(const Variant &value) const
-{
-    if (value.isEmptyOrNull())
-        return QVariant(QMetaType::fromType<QString>());
-    if (value.isArray())
-        throw DatabaseError(QStringLiteral("Un parámetro de la consulta no puede ser un arreglo"));
-    switch (value.basicType()) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-        return QVariant(value.toInt64());
-    case varUInt64:
-        return QVariant(qint64(value.toUInt64()));
-    case varSingle:
-    case varDouble:
-    case varCurrency:
-        return QVariant(value.toDouble());
-    case varDate:
-        return db::SqlDateTime::bindable(engine(), toQDateTime(value.toDateTime()));
-    case varBoolean:
-        return QVariant(value.toBool() ? 1 : 0);
-    default:
-        return QVariant(value.toString());
-    }
-}
-
-QVariant ServerDatabase::bindable(const Variant &value, FieldType declared) const
-{
-    if (value.isEmptyOrNull())
-        return QVariant(QMetaType::fromType<QString>());
-    switch (declared) {
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-    case ftFixedWideChar:
-    case ftMemo:
-    case ftFmtMemo:
-    case ftWideMemo:
-        return QVariant(VarToStr(value));
-    case ftSmallint:
-        return QVariant(qint64(value.toSmallInt()));
-    case ftInteger:
-    case ftWord:
-    case ftLongWord:
-    case ftShortint:
-    case ftByte:
-    case ftAutoInc:
-        return QVariant(qint64(value.toInt()));
-    case ftLargeint:
-        return QVariant(value.toInt64());
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd:
-    case ftSingle:
-    case ftExtended:
-        return QVariant(value.toDouble());
-    case ftDate:
-    case ftDateTime:
-    case ftTimeStamp:
-        return db::SqlDateTime::bindable(engine(), toQDateTime(value.toDateTime()));
-    case ftBoolean:
-        return QVariant(value.toBool() ? 1 : 0);
-    case ftBytes:
-    case ftVarBytes:
-    case ftBlob:
-    case ftGraphic:
-        return QVariant(VarToStr(value).toLatin1());
-    default:
-        return bindable(value);
-    }
-}
-
 void ServerDatabase::bindAll(QSqlQuery &q, const QStringList &names, const QHash<QString, QVariant> &byName)
 {
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -284,7 +178,7 @@ DataTable ServerDatabase::query(const QString &sql, const QList<ProviderParam> &
     QHash<QString, QVariant> byName;
     for (const ProviderParam &p : params) {
         try {
-            byName.insert(p.name.toUpper(), bindable(p.value, p.dataType));
+            byName.insert(p.name.toUpper(), SqlRows::toSqlValue(p.value, p.dataType));
         } catch (const Exception &e) {
             throw DatabaseError(QStringLiteral("Valor no válido para el parámetro %1: %2").arg(p.name, e.message()));
         }
@@ -304,36 +198,8 @@ DataTable ServerDatabase::query(const QString &sql, const QList<ProviderParam> &
     for (int i = 0; i < record.count(); ++i)
         defs.append(describe(record.field(i)));
     DataTable table(defs);
-    const int columns = int(defs.size());
     try {
-        while (q.next()) {
-            const int row = table.appendRow();
-            for (int c = 0; c < columns; ++c) {
-                const QVariant v = q.value(c);
-                if (v.isNull())
-                    continue;
-                switch (defs[c].dataType) {
-                case ftString:
-                case ftMemo:
-                    table.setText(row, c, v.toString());
-                    break;
-                case ftBlob:
-                    table.setBytes(row, c, v.toByteArray());
-                    break;
-                case ftDateTime: {
-                    const QDateTime dt = db::SqlDateTime::fromStored(v);
-                    if (!dt.isValid())
-                        throw DatabaseError(QStringLiteral("La columna %1 tiene una fecha no válida: %2")
-                                                .arg(defs[c].name, v.toString()));
-                    table.setDouble(row, c, fromQDateTime(dt));
-                    break;
-                }
-                default:
-                    table.setValue(row, c, toVariant(v));
-                    break;
-                }
-            }
-        }
+        SqlRows::readRows(q, table);
     } catch (const Exception &e) {
         q.finish();
         throw DatabaseError(QStringLiteral("No se pudo leer el resultado de la consulta: %1").arg(e.message()));
@@ -360,7 +226,7 @@ int ServerDatabase::execute(const QString &sql, const QList<Variant> &values)
     QHash<QString, QVariant> byName;
     for (qsizetype i = 0; i < names.size(); ++i) {
         try {
-            byName.insert(names[i].toUpper(), bindable(values[i]));
+            byName.insert(names[i].toUpper(), SqlRows::toSqlValue(values[i], ftUnknown));
         } catch (const Exception &e) {
             throw DatabaseError(QStringLiteral("Valor no válido para el parámetro %1: %2").arg(names[i], e.message()));
         }

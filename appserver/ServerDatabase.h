@@ -18,10 +18,10 @@ class QSqlQuery;
 namespace pramix::appserver {
 
 // The stand-in server's connection to the payroll database: statements prepared once per SQL
-// text and reused, parameters bound by position after the ":name" markers are found, dates
-// bound in each engine's form, and results turned into a DataTable whose date columns are
-// date-times on both engines. A connection that the database drops is reported and opened
-// again on the next call.
+// text and reused, parameters bound by position after the ":name" markers are found, values
+// moved between Qt Sql and the platform's types as SqlRows moves them, and result columns typed
+// by the payroll schema's column names. A connection that the database drops is reported and
+// opened again on the next call.
 class ServerDatabase
 {
 public:
@@ -40,10 +40,6 @@ public:
     // values go to the distinct marker names in order of first appearance. Returns the rows
     // it changed. Throws DatabaseError.
     int execute(const QString &sql, const QList<Variant> &values);
-
-    // The value to bind for a variant, by its own kind (no declared type).
-    QVariant bindable(const Variant &value) const;
-    QVariant bindable(const Variant &value, FieldType declared) const;
 
 private:
     struct Statement

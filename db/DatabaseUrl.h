@@ -34,7 +34,8 @@ public:
     QString toString() const;
 
     // Opens a Qt Sql connection under connectionName (replacing one of that name). PostgreSQL
-    // sessions run in UTC so that timestamps bound by value are stored as given. Throws
+    // sessions run in UTC, so that a QDateTime bound as such (Qt sends it with its zone) is
+    // stored as given; the project's own code binds dates as texts. Throws
     // DatabaseError with the driver's message when the database cannot be opened.
     QSqlDatabase open(const QString &connectionName, const QString &password = QString()) const;
 

@@ -361,7 +361,7 @@ public:
     DemoGenerator::Summary run();
 
 private:
-    QVariant date(int y, int m, int d) const { return SqlDateTime::bindable(m_engine, QDate(y, m, d)); }
+    QVariant date(int y, int m, int d) const { return SqlDateTime::bindable(QDate(y, m, d)); }
     QVariant auditTime() const { return m_auditTime; }
     BatchInserter &table(const QString &name, const QStringList &columns);
 
@@ -569,13 +569,13 @@ void Writer::writeContract(const Company &company, int j, double employee, const
         .add({c, employee, contract, inactive ? QStringLiteral("I") : QStringLiteral("A"), r.chance(85) ? 1 : 2, 1 + r.below(12), 1 + r.below(3),
               1 + r.below(3), salary, fixed1, r.chance(10) ? QVariant(80000.0) : nullNumber(),
               r.chance(5) ? QVariant(50000.0) : nullNumber(), s(kPositions[r.below(15)].code), 1, parent.code,
-              level.code, 0, 0, 0, 0, node, SqlDateTime::bindable(m_engine, hired), r.chance(80) ? QStringLiteral("1") : QStringLiteral("2"), 1, QStringLiteral("BI"),
+              level.code, 0, 0, 0, 0, node, SqlDateTime::bindable(hired), r.chance(80) ? QStringLiteral("1") : QStringLiteral("2"), 1, QStringLiteral("BI"),
               QString(QLatin1Char(form)), kAuditUser, auditTime(), QStringLiteral("A")});
 
     // Accounts: the payment account by payment form (cash has none), then the three funds.
     auto &cuent = table(QStringLiteral("nm_cuent"),
                         withAudit(cols("cod_empr,cod_empl,nro_cont,tip_enti,cod_enti,nro_cuen,fec_inic,ant_enti")));
-    const QVariant since = SqlDateTime::bindable(m_engine, hired);
+    const QVariant since = SqlDateTime::bindable(hired);
     auto account = [&] { return QStringLiteral("%1%2").arg(100 + r.below(900)).arg(r.below(100000000), 8, 10, QChar(u'0')); };
     const bool secondPayment = j % 31 == 13 && form != 'E';
     if (form == 'G' || form == 'C' || (secondPayment && form == 'D'))
@@ -654,15 +654,15 @@ void Writer::writeContract(const Company &company, int j, double employee, const
             writePayroll(acumu, c, employee, contract, date(2024, 5, 10), QStringLiteral("V"),
                          {{kHoliday, 15, 15, half}, {kHealth, 15, 4, pesos(half * 0.04)},
                           {kPension, 15, 4, pesos(half * 0.04)}});
-        writePayroll(acumu, c, employee, contract, SqlDateTime::bindable(m_engine, first), QStringLiteral("N"),
+        writePayroll(acumu, c, employee, contract, SqlDateTime::bindable(first), QStringLiteral("N"),
                      fortnight(r, r.below(3)));
         if (month == 5 && j % 13 == 6)
-            writePayroll(acumu, c, employee, contract, SqlDateTime::bindable(m_engine, last), QStringLiteral("E"),
+            writePayroll(acumu, c, employee, contract, SqlDateTime::bindable(last), QStringLiteral("E"),
                          {{kBonus, 0, 0, double(200000 + r.below(10) * 50000)}});
-        writePayroll(acumu, c, employee, contract, SqlDateTime::bindable(m_engine, last), QStringLiteral("N"),
+        writePayroll(acumu, c, employee, contract, SqlDateTime::bindable(last), QStringLiteral("N"),
                      fortnight(r, r.below(3)));
         if (month == 6)
-            writePayroll(acumu, c, employee, contract, SqlDateTime::bindable(m_engine, last), QStringLiteral("P"),
+            writePayroll(acumu, c, employee, contract, SqlDateTime::bindable(last), QStringLiteral("P"),
                          {{kBonusService, 180, 180, half}});
     }
 
@@ -748,7 +748,7 @@ DemoGenerator::Summary Writer::run()
 {
     if (m_options.contracts < 1)
         throw DatabaseError(QStringLiteral("El número de contratos debe ser al menos 1"));
-    m_auditTime = SqlDateTime::bindable(m_engine, QDateTime(QDate(2024, 7, 1), QTime(8, 0)));
+    m_auditTime = SqlDateTime::bindable(QDateTime(QDate(2024, 7, 1), QTime(8, 0)));
 
     if (m_engine == Engine::SQLite) {
         // A large demo is written in one transaction: keep its pages in memory until the commit.

@@ -1,22 +1,20 @@
 #pragma once
 
-#include "db/DatabaseUrl.h"
-
 #include <QDateTime>
 #include <QVariant>
 
 namespace pramix::db {
 
-// How date-times travel to and from the payroll database. SQLite keeps them as the text
-// 'YYYY-MM-DD HH:MM:SS' (sortable, so comparisons with bound values are correct); PostgreSQL
-// keeps timestamps, bound as UTC values on sessions that run in UTC (DatabaseUrl::open), so
-// the wall-clock time given is the one stored. Milliseconds are dropped on both engines.
+// Date-times of the payroll database as Qt's types, for the writers that bind QVariants
+// themselves (the demo generator, test fixtures). They travel as SqlRows moves them: bound as
+// the text 'YYYY-MM-DD HH:MM:SS' on every engine (milliseconds dropped), read back as wall-clock
+// time whatever the time zone.
 class SqlDateTime
 {
 public:
     // The value to bind for a wall-clock date-time; a null QDateTime gives a null value.
-    static QVariant bindable(Engine engine, const QDateTime &wallClock);
-    static QVariant bindable(Engine engine, const QDate &date);
+    static QVariant bindable(const QDateTime &wallClock);
+    static QVariant bindable(const QDate &date);
     // The stored text form: "2024-07-31 00:00:00".
     static QString text(const QDateTime &wallClock);
     // A value read back (text on SQLite, QDateTime on PostgreSQL) as a wall-clock date-time,

@@ -164,10 +164,9 @@ QSqlQuery &SqlConnection::prepared(const QString &sql, QStringList &names)
 
 QSqlQuery &SqlConnection::run(const QString &sql, const QList<ProviderParam> &params)
 {
-    const SqlRows::Dialect d = dialect();
     QStringList names;
     QSqlQuery &query = prepared(sql, names);
-    SqlRows::bind(query, names, params, d);
+    SqlRows::bind(query, names, params);
     if (!query.exec()) {
         const QString why = query.lastError().text();
         query.finish();

@@ -17,6 +17,14 @@ namespace {
 
 const QDate kEpoch(1899, 12, 30);
 
+// Before the epoch the fraction still counts forward from midnight.
+DateTime fromParts(const QDate &date, const QTime &time)
+{
+    const qint64 day = kEpoch.daysTo(date);
+    const double fraction = time.msecsSinceStartOfDay() / 86400000.0;
+    return day >= 0 ? double(day) + fraction : double(day) - fraction;
+}
+
 void chrFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -100,14 +108,15 @@ SqlRows::Dialect SqlRows::dialectOf(const QSqlDatabase &db)
     return Dialect::Other;
 }
 
-QString SqlRows::sqliteDateText(DateTime value)
+QString SqlRows::dateText(DateTime value)
 {
+    // Date and time apart: a local QDateTime would move a midnight that daylight saving skips.
     const DateTimeParts parts = SplitDateTime(value);
-    const QDateTime dt(kEpoch.addDays(parts.day), QTime::fromMSecsSinceStartOfDay(int(parts.msecs)));
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return kEpoch.addDays(parts.day).toString(QStringLiteral("yyyy-MM-dd")) +
+           QTime::fromMSecsSinceStartOfDay(int(parts.msecs)).toString(QStringLiteral(" HH:mm:ss"));
 }
 
-bool SqlRows::parseSqliteDate(const QString &text, DateTime &value)
+bool SqlRows::parseDateText(const QString &text, DateTime &value)
 {
     const QString t = text.trimmed();
     QDate date = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
@@ -118,20 +127,54 @@ bool SqlRows::parseSqliteDate(const QString &text, DateTime &value)
         const QString rest = t.mid(11);
         if (t[10] != QLatin1Char(' ') && t[10] != QLatin1Char('T'))
             return false;
-        time = QTime::fromString(rest, rest.size() > 8 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+        time = QTime::fromString(rest, rest.size() > 8   ? QStringLiteral("HH:mm:ss.zzz")
+                                       : rest.size() > 5 ? QStringLiteral("HH:mm:ss")
+                                                         : QStringLiteral("HH:mm"));
         if (!time.isValid())
             return false;
     }
-    const qint64 day = kEpoch.daysTo(date);
-    const double fraction = time.msecsSinceStartOfDay() / 86400000.0;
-    value = day >= 0 ? double(day) + fraction : double(day) - fraction;
+    value = fromParts(date, time);
     return true;
 }
 
-QVariant SqlRows::toSqlValue(const Variant &value, FieldType type, Dialect dialect)
+bool SqlRows::toDateTime(const QVariant &stored, DateTime &value)
+{
+    if (stored.isNull())
+        return false;
+    switch (stored.metaType().id()) {
+    case QMetaType::QDateTime: {
+        // A timestamp comes back as wall-clock time: its parts are the value, and they hold even
+        // where the local zone skips that moment (the QDateTime itself is then invalid).
+        const QDateTime dt = stored.toDateTime();
+        if (!dt.date().isValid() || !dt.time().isValid())
+            return false;
+        value = fromParts(dt.date(), dt.time());
+        return true;
+    }
+    case QMetaType::QDate: {
+        const QDate d = stored.toDate();
+        if (!d.isValid())
+            return false;
+        value = double(kEpoch.daysTo(d));
+        return true;
+    }
+    case QMetaType::QTime: {
+        const QTime t = stored.toTime();
+        if (!t.isValid())
+            return false;
+        value = t.msecsSinceStartOfDay() / 86400000.0;
+        return true;
+    }
+    default: return parseDateText(stored.toString(), value);
+    }
+}
+
+QVariant SqlRows::toSqlValue(const Variant &value, FieldType type)
 {
     if (value.isEmptyOrNull())
         return QVariant();
+    if (value.isArray())
+        throw DatabaseError(QStringLiteral("An array cannot be bound as a query parameter"));
     if (type == ftUnknown || type == ftVariant) {
         switch (value.basicType()) {
         case varDate: type = ftDateTime; break;
@@ -143,21 +186,13 @@ QVariant SqlRows::toSqlValue(const Variant &value, FieldType type, Dialect diale
         }
     }
     switch (storageKindOf(type)) {
-    case StorageKind::Int32: return QVariant(value.toInt());
+    case StorageKind::Int32: return QVariant(type == ftSmallint ? int(value.toSmallInt()) : value.toInt());
     case StorageKind::Int64: return QVariant(value.toInt64());
     case StorageKind::Double:
-        if (isDateTimeType(type)) {
-            // As text on every engine: a timestamp column takes it as written, whatever the
-            // time zone of the client or of the session.
-            const DateTime dt = value.toDateTime();
-            if (dialect == Dialect::SQLite)
-                return QVariant(sqliteDateText(dt));
-            const DateTimeParts parts = SplitDateTime(dt);
-            return QVariant(QDateTime(kEpoch.addDays(parts.day), QTime::fromMSecsSinceStartOfDay(int(parts.msecs)))
-                                .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
-        }
+        if (isDateTimeType(type))
+            return QVariant(dateText(value.toDateTime()));
         return QVariant(value.toDouble());
-    case StorageKind::Boolean: return QVariant(value.toBool());
+    case StorageKind::Boolean: return QVariant(value.toBool() ? 1 : 0);
     case StorageKind::Bytes: return QVariant(value.toString().toLatin1());
     case StorageKind::Text:
     case StorageKind::Variant: break;
@@ -167,8 +202,7 @@ QVariant SqlRows::toSqlValue(const Variant &value, FieldType type, Dialect diale
     return QVariant(text.isNull() ? QString(QLatin1String("")) : text);
 }
 
-void SqlRows::bind(QSqlQuery &query, const QStringList &markerNames, const QList<ProviderParam> &params,
-                   Dialect dialect)
+void SqlRows::bind(QSqlQuery &query, const QStringList &markerNames, const QList<ProviderParam> &params)
 {
     for (qsizetype i = 0; i < markerNames.size(); ++i) {
         const ProviderParam *found = nullptr;
@@ -179,11 +213,11 @@ void SqlRows::bind(QSqlQuery &query, const QStringList &markerNames, const QList
             }
         if (!found)
             throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(markerNames[i]));
-        query.bindValue(int(i), toSqlValue(found->value, found->dataType, dialect));
+        query.bindValue(int(i), toSqlValue(found->value, found->dataType));
     }
 }
 
-DataTable SqlRows::read(QSqlQuery &query, Dialect dialect)
+FieldDefs SqlRows::describe(QSqlQuery &query, Dialect dialect)
 {
     const QSqlRecord record = query.record();
     sqlite3_stmt *stmt = nullptr;
@@ -210,7 +244,12 @@ DataTable SqlRows::read(QSqlQuery &query, Dialect dialect)
         }
         fields.append(def);
     }
-    DataTable table(fields);
+    return fields;
+}
+
+void SqlRows::readRows(QSqlQuery &query, DataTable &table)
+{
+    const FieldDefs &fields = table.fields();
     while (query.next()) {
         const int row = table.appendRow();
         for (int col = 0; col < fields.size(); ++col) {
@@ -219,15 +258,18 @@ DataTable SqlRows::read(QSqlQuery &query, Dialect dialect)
                 continue;
             const FieldType type = fields[col].dataType;
             switch (v.metaType().id()) {
-            case QMetaType::QDateTime: {
-                const QDateTime dt = v.toDateTime();
-                const double fraction = dt.time().msecsSinceStartOfDay() / 86400000.0;
-                const qint64 day = kEpoch.daysTo(dt.date());
-                table.setDouble(row, col, day >= 0 ? day + fraction : day - fraction);
+            case QMetaType::QDateTime:
+            case QMetaType::QDate:
+            case QMetaType::QTime: {
+                DateTime dt = 0;
+                if (!toDateTime(v, dt))
+                    throw DatabaseError(QStringLiteral("'%1' is not a valid date in column %2").arg(v.toString(), fields[col].name));
+                if (type == ftVariant)
+                    table.setValue(row, col, Variant::fromDateTime(dt));
+                else
+                    table.setDouble(row, col, dt);
                 continue;
             }
-            case QMetaType::QDate: table.setDouble(row, col, double(kEpoch.daysTo(v.toDate()))); continue;
-            case QMetaType::QTime: table.setDouble(row, col, v.toTime().msecsSinceStartOfDay() / 86400000.0); continue;
             case QMetaType::QByteArray: table.setBytes(row, col, v.toByteArray()); continue;
             case QMetaType::Bool: table.setBool(row, col, v.toBool()); continue;
             case QMetaType::Double:
@@ -262,7 +304,7 @@ DataTable SqlRows::read(QSqlQuery &query, Dialect dialect)
             const QString text = v.toString();
             if (isDateTimeType(type)) {
                 DateTime dt = 0;
-                if (!parseSqliteDate(text, dt))
+                if (!parseDateText(text, dt))
                     throw DatabaseError(QStringLiteral("'%1' is not a valid date in column %2").arg(text, fields[col].name));
                 table.setDouble(row, col, dt);
             } else if (type == ftVariant) {
@@ -272,6 +314,12 @@ DataTable SqlRows::read(QSqlQuery &query, Dialect dialect)
             }
         }
     }
+}
+
+DataTable SqlRows::read(QSqlQuery &query, Dialect dialect)
+{
+    DataTable table(describe(query, dialect));
+    readRows(query, table);
     if (query.lastError().isValid())
         throw DatabaseError(query.lastError().text());
     return table;

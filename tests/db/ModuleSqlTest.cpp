@@ -246,11 +246,11 @@ std::vector<SqlCase> moduleQueries()
     };
 }
 
-QVariantMap forEngine(QVariantMap params, db::Engine engine)
+QVariantMap bindableDates(QVariantMap params)
 {
     for (auto it = params.begin(); it != params.end(); ++it) {
         if (it.value().metaType().id() == QMetaType::QDate)
-            it.value() = db::SqlDateTime::bindable(engine, it.value().toDate());
+            it.value() = db::SqlDateTime::bindable(it.value().toDate());
     }
     return params;
 }
@@ -258,7 +258,7 @@ QVariantMap forEngine(QVariantMap params, db::Engine engine)
 QStringList runCase(TestDb &t, const SqlCase &c)
 {
     const Ids ids = findIds(t.db());
-    return canonicalRows(t.db(), c.lines.join(u'\n'), forEngine(c.params(ids), t.engine()));
+    return canonicalRows(t.db(), c.lines.join(u'\n'), bindableDates(c.params(ids)));
 }
 
 TEST(ModuleSqlOnSQLite, EveryQueryRunsAndFindsTheDemoRows)
@@ -296,7 +296,7 @@ TEST(ModuleSqlOnSQLite, BothEndsOfThePeriodCount)
         QVariantMap p = july(ids.loan, QStringLiteral("000002"));
         p[QStringLiteral("FECINIC")] = from;
         p[QStringLiteral("FECFINA")] = to;
-        return canonicalRows(lite->db(), c.lines.join(u'\n'), forEngine(p, lite->engine())).size();
+        return canonicalRows(lite->db(), c.lines.join(u'\n'), bindableDates(p)).size();
     };
     // The demo's fortnights fall on the 15th and the 31st of July.
     EXPECT_GT(rows(QDate(2024, 7, 15), QDate(2024, 7, 15)), 0);
@@ -320,7 +320,7 @@ void runWrites(TestDb &t)
         "                       COD_PROG, FEC_PROC, \n                       RMT_THRD, TXT_ERRO  \n) \n"
         " VALUES (:PST_ACT_USUA, :PDT_ACT_HORA, :PST_ACT_ESTA, \n         :PSM_COD_EMPR, :PIN_RMT_LOGP, :PST_COD_USUA, \n"
         "         :PST_COD_PROG, :PDT_FEC_PROC, \n         :PIN_RMT_THRD, :PST_TXT_ERRO  \n) ");
-    const QVariant now = db::SqlDateTime::bindable(t.engine(), QDateTime(QDate(2024, 7, 31), QTime(10, 30)));
+    const QVariant now = db::SqlDateTime::bindable(QDateTime(QDate(2024, 7, 31), QTime(10, 30)));
     for (int thread = 1; thread <= 2; ++thread)
         exec(insertLog, {{QStringLiteral("PST_ACT_USUA"), QStringLiteral("DEMOA")},
                          {QStringLiteral("PDT_ACT_HORA"), now},
