@@ -1,15 +1,15 @@
 #include "payslip/TDtmNmRddnp.h"
 
-#include "library/TDtmGnLibre.h"
 #include "payslip/CentrosScript.h"
 #include "payslip/RddnpScript.h"
+#include "payslip/TDtmNmRddnp_p.h"
 #include "platform/core/Exception.h"
 #include "platform/data/DCOMConnection.h"
-#include "platform/ui/Application.h"
 
 #include <initializer_list>
 
 using namespace pramix;
+using namespace rddnp;
 
 TDtmNmRddnp *DtmNmRddnp = nullptr;
 
@@ -70,18 +70,6 @@ FieldDef fijo(const char *name, int size, const char16_t *label = nullptr)
     FieldDef f = campo(name, ftFixedChar, size, label);
     f.fixed = true;
     return f;
-}
-
-int empresaActual()
-{
-    return Application::instance().tag();
-}
-
-TDtmGnLibre &libreria()
-{
-    if (!DtmGnLibre)
-        throw Exception(QStringLiteral("The general library data module does not exist"));
-    return *DtmGnLibre;
 }
 
 } // namespace

@@ -4,32 +4,15 @@
 #include "payslip/TDtmNmRddnp.h"
 
 #include "frame/ModuleState.h"
-#include "library/TDtmGnLibre.h"
 #include "payslip/CentrosScript.h"
+#include "payslip/TDtmNmRddnp_p.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
-#include "platform/ui/Application.h"
 
 using namespace pramix;
+using namespace rddnp;
 
 namespace {
-
-int empresaActual()
-{
-    return Application::instance().tag();
-}
-
-TDtmGnLibre &libreria()
-{
-    if (!DtmGnLibre)
-        throw Exception(QStringLiteral("The general library data module does not exist"));
-    return *DtmGnLibre;
-}
-
-Variant valor(DataSet *ds, const char *campo)
-{
-    return ds->fieldByName(QString::fromLatin1(campo)).value();
-}
 
 // The current contract's cost centre: the first 35 characters of its name as stored.
 QString nombreCentro(TDtmNmRddnp &dtm)

@@ -1,25 +1,13 @@
 // Concept rows, balances and withholding of the payslip data module.
 #include "payslip/TDtmNmRddnp.h"
 
-#include "library/TDtmGnLibre.h"
+#include "payslip/TDtmNmRddnp_p.h"
 #include "platform/core/Exception.h"
-#include "platform/ui/Application.h"
 
 using namespace pramix;
+using namespace rddnp;
 
 namespace {
-
-int empresaActual()
-{
-    return Application::instance().tag();
-}
-
-TDtmGnLibre &libreria()
-{
-    if (!DtmGnLibre)
-        throw Exception(QStringLiteral("The general library data module does not exist"));
-    return *DtmGnLibre;
-}
 
 long double flotanteONulo(DataSet *ds, const QString &name)
 {

@@ -2,37 +2,20 @@
 
 #include "payslip/TDtmNmRddnp.h"
 
-#include "library/TDtmGnLibre.h"
 #include "payslip/MontoEscrito.h"
 #include "payslip/RddnpScript.h"
+#include "payslip/TDtmNmRddnp_p.h"
 #include "platform/core/DateTimeFormat.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringUtils.h"
-#include "platform/ui/Application.h"
 
 using namespace pramix;
+using namespace rddnp;
 
 namespace {
 
 const QString kNoExiste = QStringLiteral("NO EXISTE BASE DE DATOS");
 const QString kNoAsignado = QStringLiteral("NO ASIGNADO");
-
-int empresaActual()
-{
-    return Application::instance().tag();
-}
-
-TDtmGnLibre &libreria()
-{
-    if (!DtmGnLibre)
-        throw Exception(QStringLiteral("The general library data module does not exist"));
-    return *DtmGnLibre;
-}
-
-Variant valor(DataSet *ds, const char *campo)
-{
-    return ds->fieldByName(QString::fromLatin1(campo)).value();
-}
 
 const Variant &argumento(const std::vector<Variant> &params, std::size_t i, const QString &funcion)
 {
