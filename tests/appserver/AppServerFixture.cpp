@@ -99,9 +99,4 @@ QStringList fieldLines(const DataTable &table)
     return lines;
 }
 
-const char *engineName(db::Engine engine)
-{
-    return engine == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
-}
-
 } // namespace pramix::test

@@ -5,6 +5,8 @@
 
 #include "platform/core/Variant.h"
 #include "platform/data/DataTable.h"
+#include "support/EngineParam.h"
+#include "support/TestSupport.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -14,19 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
-namespace pramix::db {
-inline void PrintTo(Engine engine, std::ostream *os)
-{
-    *os << (engine == Engine::SQLite ? "SQLite" : "PostgreSQL");
-}
-} // namespace pramix::db
 
 namespace pramix::test {
 
@@ -62,7 +51,5 @@ private:
 QStringList tableLines(const DataTable &table);
 // Field descriptions as "NAME:ftType:size".
 QStringList fieldLines(const DataTable &table);
-
-const char *engineName(db::Engine engine);
 
 } // namespace pramix::test

@@ -1,20 +1,11 @@
 #pragma once
 
 #include "platform/core/FormatSettings.h"
+#include "support/TestSupport.h"
 
 #include <QString>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Lets GoogleTest print QStrings in failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace coretest {
 
@@ -34,17 +25,6 @@ inline pramix::FormatSettings colombianSettings()
     return pramix::FormatSettings::fromLocale(QLocale(QStringLiteral("es_CO")));
 }
 
-// Runs f and returns the message of the exception of type E it raises; fails when it raises none.
-template <typename E, typename F>
-QString messageOf(F &&f)
-{
-    try {
-        f();
-    } catch (const E &e) {
-        return e.message();
-    }
-    ADD_FAILURE() << "no exception raised";
-    return QString();
-}
+using pramix::test::messageOf;
 
 } // namespace coretest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/DatabaseUrl.h"
+#include "support/TestSupport.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -9,12 +10,6 @@
 #include <QVariantMap>
 
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace pramix::test {
 

@@ -1,4 +1,4 @@
-#include "support/SuiteFolderFixture.h"
+#include "support/SuiteHomeGuard.h"
 
 #include "frame/TfrmFormaReporte.h"
 #include "platform/core/Exception.h"
@@ -33,7 +33,7 @@ protected:
         runGuarded(&form, thrower);
     }
 
-    TempSuiteFolder suite;
+    test::SuiteHomeGuard suite;
     ScriptedDialogs dialogs;
     ScopedDialogs scope{dialogs};
     TfrmFormaReporte form;
@@ -90,7 +90,7 @@ TEST_F(AppExceptionTest, OutOfMemoryIsRaisedAgainForTheApplication)
 TEST_F(AppExceptionTest, MissingLibraryShowsTheLoadingMessageUntilOneIsPlaced)
 {
     // A file that is no library stands for one that cannot be loaded.
-    suite.putText(suite.lib(QStringLiteral("libZOpError.so")), "not a library");
+    suite.writeFile(QStringLiteral("lib/libZOpError.so"), "not a library");
     for (int i = 0; i < 2; ++i) {
         dialogs.clear();
         raise([] { throw DatabaseError(QStringLiteral("tabla")); });

@@ -1,6 +1,6 @@
 #include "FormaSinIngreso.h"
 #include "support/FakeServer.h"
-#include "support/SuiteFolderFixture.h"
+#include "support/SuiteHomeGuard.h"
 
 #include "frame/ModuleState.h"
 #include "frame/TfrmFormaReporte.h"
@@ -313,7 +313,7 @@ TEST(BaseForm, CancelClosesTheForm)
 
 TEST(BaseForm, HelpFromTheSuitesHelpFile)
 {
-    TempSuiteFolder suite;
+    test::SuiteHomeGuard suite;
     TfrmFormaReporte form;
     ScriptedDialogs dlg;
     ScopedDialogs scope(dlg);
@@ -342,7 +342,7 @@ TEST(BaseForm, HelpFromTheSuitesHelpFile)
         SCOPED_TRACE(c.name);
         QFile::remove(helpIni);
         if (c.content)
-            suite.putText(helpIni, c.content);
+            suite.writeFile(QStringLiteral("Version/help.ini"), c.content);
         dlg.clear();
         openedFile.clear();
         Application::instance().setCursor(Cursor::HourGlass);

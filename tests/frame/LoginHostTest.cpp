@@ -1,5 +1,6 @@
 // The login as a user meets it: the host starts the module on a demo database and prints what the
 // window shows.
+#include "support/MenuHostRun.h"
 #include "support/SuiteHomeGuard.h"
 
 #include "db/DatabaseUrl.h"
@@ -7,8 +8,6 @@
 #include "db/Schema.h"
 #include "platform/core/SystemInfo.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -47,24 +46,8 @@ protected:
         args << QStringLiteral("--db") << QStringLiteral("sqlite:") + base;
         for (const char *nombre : {"InfoBde", "pnlUsuario", "pnlPrograma", "cmbEmpresa"})
             args << QStringLiteral("--print") << QLatin1String(nombre);
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("PRAMIX_HOME"), suite.home());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), suite.configHome());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(PRAMIX_BINARY_DIR "/bin/pramix-menu"), args);
-        Corrida r;
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished();
-            r.errores = QStringLiteral("timed out");
-            return r;
-        }
-        r.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-        r.salida = QString::fromUtf8(p.readAllStandardOutput());
-        r.errores = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        const pramix::test::MenuHostRun r = pramix::test::MenuHostRun::run(args, suite);
+        return Corrida{r.code, r.out, r.err};
     }
 
     pramix::test::SuiteHomeGuard suite;

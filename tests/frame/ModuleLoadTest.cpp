@@ -1,6 +1,6 @@
 // Loads the module the way the host does: dlopen, the exports by name, the window found by its
 // handle.
-#include "support/SuiteFolderFixture.h"
+#include "support/SuiteHomeGuard.h"
 
 #include "appserver/StandInServer.h"
 #include "db/DatabaseUrl.h"
@@ -72,10 +72,9 @@ TEST(Module, ExportsOnlyTheTwelveEntryPoints)
 
 TEST(Module, LoadsStartsCapsAndUnloadsLikeTheHost)
 {
-    TempSuiteFolder suite;
-    ScopedEnv config("XDG_CONFIG_HOME", suite.path());
+    pramix::test::SuiteHomeGuard suite;
     // A small payroll database for the stand-in server, with the session the menu hands over.
-    const QString file = suite.path() + QStringLiteral("/fixture.sqlite");
+    const QString file = suite.home() + QStringLiteral("/fixture.sqlite");
     {
         const auto url = pramix::db::DatabaseUrl::parse(QStringLiteral("sqlite:") + file);
         QSqlDatabase db = url.open(QStringLiteral("module-fixture"));
@@ -84,7 +83,7 @@ TEST(Module, LoadsStartsCapsAndUnloadsLikeTheHost)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("module-fixture"));
-    ScopedEnv database("PRAMIX_DB", QStringLiteral("sqlite:") + file);
+    pramix::test::EnvironmentGuard database("PRAMIX_DB", QStringLiteral("sqlite:") + file);
     pramix::appserver::StandInServer::resetShared();
     pramix::appserver::StandInServer::shared()->recordMenuSession(QStringLiteral("DEMOA"));
     Module m;

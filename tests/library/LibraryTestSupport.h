@@ -3,19 +3,11 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/DateTimeFormat.h"
 #include "platform/core/Exception.h"
+#include "support/TestSupport.h"
 
 #include <QString>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace librarytest {
 
@@ -35,17 +27,6 @@ inline QString show(pramix::DateTime value)
     return pramix::FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz"), value);
 }
 
-// Runs f and returns the message of the exception of type E it raises; fails when it raises none.
-template <typename E, typename F>
-QString messageOf(F &&f)
-{
-    try {
-        f();
-    } catch (const E &e) {
-        return e.message();
-    }
-    ADD_FAILURE() << "no exception raised";
-    return QString();
-}
+using pramix::test::messageOf;
 
 } // namespace librarytest

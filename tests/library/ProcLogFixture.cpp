@@ -116,9 +116,4 @@ void OnBothEngines::SetUp()
     ASSERT_TRUE(db);
 }
 
-std::string engineName(const ::testing::TestParamInfo<db::Engine> &info)
-{
-    return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
-}
-
 } // namespace proclogtest

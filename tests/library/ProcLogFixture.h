@@ -3,6 +3,7 @@
 #include "db/DatabaseUrl.h"
 #include "platform/core/Variant.h"
 #include "platform/data/SqlConnection.h"
+#include "support/EngineParam.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -13,14 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
-
-namespace pramix::db {
-inline void PrintTo(Engine engine, std::ostream *os)
-{
-    *os << (engine == Engine::SQLite ? "SQLite" : "PostgreSQL");
-}
-} // namespace pramix::db
 
 namespace proclogtest {
 
@@ -65,7 +58,5 @@ protected:
     void SetUp() override;
     std::unique_ptr<LogDb> db;
 };
-
-std::string engineName(const ::testing::TestParamInfo<pramix::db::Engine> &info);
 
 } // namespace proclogtest

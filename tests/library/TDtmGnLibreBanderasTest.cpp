@@ -173,7 +173,7 @@ TEST_P(NumerosTest, TwoConnectionsDrawDistinctNumbers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, NumerosTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
-                         proclogtest::engineName);
+                         pramix::test::engineParamName);
 
 class BanderasTest : public proclogtest::OnBothEngines
 {
@@ -264,6 +264,6 @@ TEST_P(BanderasTest, WithoutTheOpenFileNothingReachesTheDatabase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BanderasTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
-                         proclogtest::engineName);
+                         pramix::test::engineParamName);
 
 } // namespace

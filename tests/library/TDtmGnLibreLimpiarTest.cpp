@@ -114,7 +114,7 @@ TEST_P(LimpiarTest, FailedHeaderAfterTheDetailWent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LimpiarTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
-                         proclogtest::engineName);
+                         pramix::test::engineParamName);
 
 // What the server receives: the statement and its values in the order of its parameters.
 TEST(Limpiar, ArgumentsAsTheServerReceivesThem)

@@ -167,7 +167,7 @@ TEST_P(LogTest, WriteFailuresCarryThePrefixInDirectModeOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LogTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
-                         proclogtest::engineName);
+                         pramix::test::engineParamName);
 
 // A row the database refuses stays pending, and the others go; nothing is reported.
 TEST(LogCache, RefusedRowsStayPendingAndTheOthersGo)

@@ -205,7 +205,7 @@ TEST_P(RptErroresTest, NeedsALogStart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RptErroresTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
-                         proclogtest::engineName);
+                         pramix::test::engineParamName);
 
 TEST(RptErroresGetValue, VariablesByTheirExactName)
 {

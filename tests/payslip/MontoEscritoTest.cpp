@@ -7,6 +7,7 @@
 #include "platform/data/SQuery.h"
 #include "support/FakeServer.h"
 #include "support/SuiteHomeGuard.h"
+#include "support/TestSupport.h"
 
 #include <QFile>
 #include <QStringList>
@@ -16,14 +17,6 @@
 
 #include <cmath>
 #include <limits>
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 using namespace pramix;
 

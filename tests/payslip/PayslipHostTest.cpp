@@ -8,14 +8,13 @@
 #include "suite/menu/MenuHost.h"
 #include "suite/menu/MenuOptions.h"
 #include "suite/menu/StepRunner.h"
+#include "support/MenuHostRun.h"
 #include "support/SuiteHomeGuard.h"
 
 #include <QAbstractItemView>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -63,32 +62,6 @@ protected:
 
 DemoPayroll *PayslipHost::demo = nullptr;
 
-struct Corrida {
-    int code = -1;
-    QString out, err;
-};
-
-Corrida correrHost(const QStringList &args, const SuiteHomeGuard &home)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("PRAMIX_HOME"), home.home());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.configHome());
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PRAMIX_BINARY_DIR "/bin/pramix-menu"), args);
-    Corrida r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("timed out");
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 TEST_F(PayslipHost, AScriptedUserFillsTheFormPressesDatosAndSelectsEveryEmployee)
 {
@@ -114,7 +87,7 @@ TEST_F(PayslipHost, AScriptedUserFillsTheFormPressesDatosAndSelectsEveryEmployee
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.name);
-        const Corrida r = correrHost(QStringList{QStringLiteral("--db"), demo->url()} + c.steps, home);
+        const MenuHostRun r = MenuHostRun::run(QStringList{QStringLiteral("--db"), demo->url()} + c.steps, home);
         EXPECT_EQ(r.code, c.code) << r.err.toStdString();
         if (!c.out.isEmpty()) {
             EXPECT_TRUE(r.out.contains(c.out)) << r.out.toStdString();

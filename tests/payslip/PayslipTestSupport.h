@@ -4,6 +4,7 @@
 #include "payslip/TDtmNmRddnp.h"
 #include "platform/core/DateTime.h"
 #include "support/PayslipFixture.h"
+#include "support/TestSupport.h"
 
 #include <QStringList>
 
@@ -11,13 +12,6 @@
 
 #include <memory>
 #include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace pramix::test {
 

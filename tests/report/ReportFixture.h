@@ -2,11 +2,11 @@
 
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/Report.h"
+#include "support/TestSupport.h"
 
 #include <QString>
 
 #include <memory>
-#include <ostream>
 #include <vector>
 
 // A report on a layout of tests/report/layouts with in-memory datasets it owns.
@@ -24,9 +24,3 @@ QString layoutPath(const QString &name);
 // Compares text with tests/report/golden/<name>.txt. With PRAMIX_UPDATE_GOLDEN=1 in the
 // environment the reference is rewritten instead: the one way to regenerate it.
 void expectGolden(const QString &name, const QString &actual);
-
-// Readable QString values in assertion messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}

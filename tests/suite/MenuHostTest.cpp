@@ -1,4 +1,5 @@
-#include "support/SuiteFolderFixture.h"
+#include "support/MenuHostRun.h"
+#include "support/SuiteHomeGuard.h"
 
 #include "platform/core/SuiteFolder.h"
 #include "platform/core/UserSettingsStore.h"
@@ -6,8 +7,6 @@
 #include "suite/menu/MenuHost.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +26,7 @@ QString readToken()
 
 TEST(MenuHost, LeavesTheSameTokenInBothPlaces)
 {
-    TempSuiteFolder suite;
-    ScopedEnv config("XDG_CONFIG_HOME", suite.path());
+    pramix::test::SuiteHomeGuard suite;
     MenuHost::leaveToken(QStringLiteral("DEMOA"));
 
     const QString stored = readToken();
@@ -61,38 +59,12 @@ TEST(ConsoleDialogs, AnswersAtOnceAndRemembersErrors)
 
 namespace {
 
-struct HostRun {
-    int code = -1;
-    QString out, err;
-};
-
-HostRun runHost(const QStringList &args, const QString &home)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("PRAMIX_HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PRAMIX_BINARY_DIR "/bin/pramix-menu"), args);
-    HostRun r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("timed out");
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 } // namespace
 
 TEST(MenuHostProcess, StepsRunAgainstTheEmbeddedWindow)
 {
-    TempSuiteFolder suite;
+    pramix::test::SuiteHomeGuard suite;
     struct Case {
         const char *name;
         QStringList args;
@@ -121,7 +93,7 @@ TEST(MenuHostProcess, StepsRunAgainstTheEmbeddedWindow)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const HostRun r = runHost(c.args, suite.path());
+        const pramix::test::MenuHostRun r = pramix::test::MenuHostRun::run(c.args, suite);
         EXPECT_EQ(r.code, c.code) << r.err.toStdString();
         if (!c.out.isEmpty()) {
             EXPECT_TRUE(r.out.contains(c.out)) << r.out.toStdString();
@@ -137,8 +109,7 @@ TEST(MenuHostProcess, StepsRunAgainstTheEmbeddedWindow)
 
 TEST(MenuHostProcess, NoTokenLeavesNone)
 {
-    TempSuiteFolder suite;
-    ScopedEnv config("XDG_CONFIG_HOME", suite.path());
-    runHost({QStringLiteral("--no-token"), QStringLiteral("--print"), QStringLiteral("Texto1")}, suite.path());
+    pramix::test::SuiteHomeGuard suite;
+    pramix::test::MenuHostRun::run({QStringLiteral("--no-token"), QStringLiteral("--print"), QStringLiteral("Texto1")}, suite);
     EXPECT_TRUE(readToken().isEmpty());
 }

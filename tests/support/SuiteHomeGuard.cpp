@@ -4,32 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdlib>
-
 namespace pramix::test {
-
-EnvironmentGuard::EnvironmentGuard(const char *name, const char *value) : m_name(name)
-{
-    if (const char *old = std::getenv(name))
-        m_old = old;
-    if (value)
-        setenv(name, value, 1);
-    else
-        unsetenv(name);
-}
-
-EnvironmentGuard::EnvironmentGuard(const char *name, const QString &value)
-    : EnvironmentGuard(name, value.toLocal8Bit().constData())
-{
-}
-
-EnvironmentGuard::~EnvironmentGuard()
-{
-    if (m_old)
-        setenv(m_name.c_str(), m_old->c_str(), 1);
-    else
-        unsetenv(m_name.c_str());
-}
 
 SuiteHomeGuard::SuiteHomeGuard()
     : m_home("PRAMIX_HOME", m_dir.path() + QStringLiteral("/pramix")),
@@ -46,6 +21,13 @@ QString SuiteHomeGuard::writeFile(const QString &relativePath, const QByteArray 
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(content);
     return path;
+}
+
+void SuiteHomeGuard::putLibrary(const QString &from, const QString &name) const
+{
+    QDir().mkpath(home() + QStringLiteral("/lib"));
+    QFile::remove(lib(name));
+    QFile::copy(from, lib(name));
 }
 
 } // namespace pramix::test
