@@ -28,8 +28,7 @@ protected:
         // The grid's colours replace the style's selection look.
         option->state &= ~QStyle::State_Selected;
         option->backgroundBrush = bg;
-        const bool dark = bg.lightnessF() < 0.5;
-        option->palette.setColor(QPalette::Text, dark ? Qt::white : Qt::black);
+        option->palette.setColor(QPalette::Text, TPramixDBgrid::textColorOn(bg));
     }
 
 private:
@@ -140,6 +139,14 @@ void TPramixDBgrid::EstablecerColores(bool off, const QString &kind, std::option
         return;
     }
     viewport()->update();
+}
+
+QColor TPramixDBgrid::textColorOn(const QColor &background)
+{
+    // Perceived brightness, not HSL lightness: pure blue (the default focus colour) has a
+    // lightness of exactly 0.5 but needs white text.
+    const double luma = 0.299 * background.redF() + 0.587 * background.greenF() + 0.114 * background.blueF();
+    return luma < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 QColor TPramixDBgrid::backgroundOf(const QModelIndex &index) const

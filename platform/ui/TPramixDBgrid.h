@@ -48,6 +48,8 @@ public:
 
     // The background a cell gets (invalid when the style's own applies).
     QColor backgroundOf(const QModelIndex &index) const;
+    // The text colour that stays legible on a cell of that colour.
+    static QColor textColorOn(const QColor &background);
 
 private:
     void followDataSet();

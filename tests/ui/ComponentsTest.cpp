@@ -77,6 +77,27 @@ TEST(TPramixDBgrid, EstablecerColores)
     EXPECT_FALSE(grid.backgroundOf(model.index(0, 0)).isValid());
 }
 
+TEST(TPramixDBgrid, TextStaysLegibleOnEveryCellColour)
+{
+    struct Case {
+        const char *name;
+        TColor background;
+        QColor text;
+    };
+    const Case cases[] = {
+        {"the default focus colour, pure blue", clBlue, Qt::white},
+        {"navy", clNavy, Qt::white},
+        {"black", clBlack, Qt::white},
+        {"white rows", clWhite, Qt::black},
+        {"yellow, bright although saturated", clYellow, Qt::black},
+        {"info background", clInfoBk, Qt::black},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TPramixDBgrid::textColorOn(toQColor(c.background)), c.text);
+    }
+}
+
 TEST(RadioGroup, ItemIndexByProgramAndSignal)
 {
     RadioGroup group;
