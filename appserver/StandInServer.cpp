@@ -282,15 +282,20 @@ Variant StandInServer::programLogin(std::span<Variant> args)
             names << quoted(companies.text(r, 1));
         }
 
+        // A hand-off serves one login: the login that confirms a session takes it (its program is
+        // set), so a start that never closed lets no later start in without a hand-off of its own.
         const DataTable open = m_db->query(
             QStringLiteral("SELECT RMT_SESI FROM SV_SESIO\n"
-                           "WHERE COD_USUA = :USUARIO AND FEC_SALI IS NULL AND FEC_VENC >= :AHORA\n"
+                           "WHERE COD_USUA = :USUARIO AND FEC_SALI IS NULL AND COD_PROG IS NULL AND FEC_VENC >= :AHORA\n"
                            "ORDER BY RMT_SESI DESC"),
             {text(QStringLiteral("USUARIO"), userCode), now(QStringLiteral("AHORA"))});
-        if (open.rowCount() > 0) {
-            session = open.value(0, 0).toInt();
-            m_db->execute(QStringLiteral("UPDATE SV_SESIO SET COD_PROG = :PROGRAMA WHERE RMT_SESI = :SESION"),
-                          {Variant(program), Variant(session)});
+        for (int r = 0; r < open.rowCount() && !session; ++r) {
+            // Taken only if no other login took it meanwhile.
+            const int candidate = open.value(r, 0).toInt();
+            if (m_db->execute(QStringLiteral("UPDATE SV_SESIO SET COD_PROG = :PROGRAMA "
+                                             "WHERE RMT_SESI = :SESION AND COD_PROG IS NULL"),
+                              {Variant(program), Variant(candidate)}) == 1)
+                session = candidate;
         }
     }
 

@@ -21,9 +21,10 @@ class ServerDatabase;
 // sessions that the menu hands over live in the database's sv_ tables.
 //
 // ProgramLogin answers 2 (a login the menu did not hand over) unless the user has an open
-// session: one that the menu recorded (recordMenuSession), whose time has not run out, and that
-// no program has closed yet. ActualizarSalidas closes the session the login confirmed, so every
-// start of a program needs a session of its own.
+// session: one that the menu recorded (recordMenuSession), whose time has not run out, that no
+// login has confirmed yet and that no program has closed. The login that confirms a session
+// takes it, and ActualizarSalidas closes it, so every start of a program needs a session of its
+// own, even after a start that never closed.
 class StandInServer : public RemoteServer
 {
 public:

@@ -172,8 +172,6 @@ TEST(Login, ProgramExitClosesTheSessionSoTheNextStartNeedsANewOne)
     appserver::StandInServer &server = demo->server();
     server.recordMenuSession(QStringLiteral("DEMOA"));
     EXPECT_EQ(login(server, QStringLiteral("DEMOA")).code, 0);
-    // Within the same start the session stays open (the module may log in once more).
-    EXPECT_EQ(login(server, QStringLiteral("DEMOA")).code, 0);
     Variant program[1] = {Variant(QStringLiteral("ZNmTalqo"))};
     server.invoke(QStringLiteral("ActualizarSalidas"), program);
     EXPECT_EQ(login(server, QStringLiteral("DEMOA")).code, 2);
@@ -182,6 +180,24 @@ TEST(Login, ProgramExitClosesTheSessionSoTheNextStartNeedsANewOne)
               1);
     server.recordMenuSession(QStringLiteral("demoa"));
     EXPECT_EQ(login(server, QStringLiteral("DEMOA")).code, 0);
+}
+
+TEST(Login, AHandOffServesOneLoginEvenWhenTheStartNeverCloses)
+{
+    auto demo = ServerOnDemo::make(db::Engine::SQLite, 10);
+    ASSERT_TRUE(demo);
+    appserver::StandInServer &first = demo->server();
+    first.recordMenuSession(QStringLiteral("DEMOA"));
+    EXPECT_EQ(login(first, QStringLiteral("DEMOA")).code, 0);
+    // The first start ends without ActualizarSalidas. A second start, with a connection of its
+    // own and no hand-off (the host's --no-token), is not let in on the first one's session.
+    appserver::StandInServer second(demo->url());
+    EXPECT_EQ(login(second, QStringLiteral("DEMOA")).code, 2);
+    EXPECT_EQ(login(first, QStringLiteral("DEMOA")).code, 2);
+    EXPECT_EQ(demo->count(QStringLiteral("select count(*) from sv_sesio where fec_sali is null and cod_prog is null")), 0);
+    // A hand-off of its own lets it in.
+    second.recordMenuSession(QStringLiteral("DEMOA"));
+    EXPECT_EQ(login(second, QStringLiteral("DEMOA")).code, 0);
 }
 
 TEST(Login, IncompleteArgumentsAreRefused)

@@ -3,6 +3,7 @@
 #include "support/MenuHostRun.h"
 #include "support/SuiteHomeGuard.h"
 
+#include "appserver/StandInServer.h"
 #include "db/DatabaseUrl.h"
 #include "db/DemoGenerator.h"
 #include "db/Schema.h"
@@ -109,4 +110,26 @@ TEST_F(IngresoPorElMenu, RefusedStartsSayWhyAndTheBlockedOneEndsTheHost)
     EXPECT_TRUE(r.errores.contains(QStringLiteral("error: Reporte Desprendible Quiroval: PramiX\nCierre contable")))
         << r.errores.toStdString();
     EXPECT_TRUE(r.salida.isEmpty()) << r.salida.toStdString();
+}
+
+TEST_F(IngresoPorElMenu, AStartThatNeverClosedLetsNoLaterStartInWithoutAHandOff)
+{
+    {
+        // A first start that the menu handed over and whose module logged in, then ended without
+        // reaching ActualizarSalidas.
+        pramix::appserver::StandInServer primero(pramix::db::DatabaseUrl::parse(QStringLiteral("sqlite:") + base));
+        primero.recordMenuSession(QStringLiteral("DEMOA"));
+        pramix::Variant args[3] = {
+            pramix::Variant::arrayOf({pramix::Variant(QStringLiteral("h3")), pramix::Variant(QStringLiteral("DEMOA")),
+                                      pramix::Variant(QStringLiteral("h6")), pramix::Variant(QStringLiteral("A")),
+                                      pramix::Variant(1), pramix::Variant(QStringLiteral("ZNmTalqo")),
+                                      pramix::Variant(QStringLiteral("127.0.0.1")), pramix::Variant(QStringLiteral("TCP"))}),
+            pramix::Variant::arrayOf({}), pramix::Variant(QString())};
+        ASSERT_EQ(primero.invoke(QStringLiteral("ProgramLogin"), args).toInt(), 0);
+    }
+    const Corrida r = menu({QStringLiteral("--no-token"), QStringLiteral("--user"), QStringLiteral("DEMOA")});
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_TRUE(r.errores.contains(QStringLiteral("No ha ejecutado el programa a través del Menú PRAMIX RUD o el tiempo "
+                                                  "de sesión ha sido superado.")))
+        << r.errores.toStdString();
 }
