@@ -3,18 +3,13 @@
 // 2,000) on SQLite and, when a PostgreSQL URL is given, on that database too (it must be empty).
 //   pramix-bench-appserver [CONTRACTS] [POSTGRESQL_URL]
 
-#include "appserver/StandInServer.h"
-#include "db/DatabaseUrl.h"
-#include "db/DemoGenerator.h"
-#include "db/Schema.h"
+#include "BenchSupport.h"
 
+#include "appserver/StandInServer.h"
 #include "platform/core/DateTime.h"
-#include "platform/core/Exception.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -37,13 +32,7 @@ const QString kAccount = QStringLiteral("SELECT COD_ENTI, NRO_CUEN, TIP_ENTI \nF
 
 void run(const db::DatabaseUrl &url, int contracts)
 {
-    {
-        QSqlDatabase db = url.open(QStringLiteral("bench-fill"));
-        db::Schema::create(db);
-        db::DemoGenerator::generate(db, {contracts, 1});
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-fill"));
+    bench::createPayroll(url, contracts);
 
     appserver::StandInServer server(url);
     const DataTable employees = server.fetch(
@@ -73,15 +62,5 @@ void run(const db::DatabaseUrl &url, int contracts)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int contracts = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2000;
-    try {
-        QTemporaryDir dir;
-        run(db::DatabaseUrl::parse(QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("bench.sqlite"))), contracts);
-        if (argc > 2)
-            run(db::DatabaseUrl::parse(QString::fromLocal8Bit(argv[2])), contracts);
-    } catch (const Exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return bench::runOnEngines(argc, argv, 2000, run);
 }

@@ -2,22 +2,20 @@
 // target: well under a minute). Optional arguments: the number of contracts and a PostgreSQL
 // URL to time that engine too.
 
-#include "db/DatabaseUrl.h"
+#include "BenchSupport.h"
+
 #include "db/DemoGenerator.h"
 #include "db/Schema.h"
-
-#include "platform/core/Exception.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
 namespace {
 
-void time(const pramix::db::DatabaseUrl &url, int contracts)
+void run(const pramix::db::DatabaseUrl &url, int contracts)
 {
     QElapsedTimer timer;
     timer.start();
@@ -41,16 +39,5 @@ void time(const pramix::db::DatabaseUrl &url, int contracts)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int contracts = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
-    try {
-        QTemporaryDir dir;
-        time(pramix::db::DatabaseUrl::parse(QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("bench.sqlite"))),
-             contracts);
-        if (argc > 2)
-            time(pramix::db::DatabaseUrl::parse(QString::fromLocal8Bit(argv[2])), contracts);
-    } catch (const pramix::Exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return pramix::bench::runOnEngines(argc, argv, 100000, run);
 }

@@ -6,26 +6,21 @@
 //   pramix-bench-payslip 200 --pdf /tmp/p.pdf && pdftoppm -png -r 100 -singlefile /tmp/p.pdf docs/payslip-page
 //   pramix-bench-payslip [CONTRACTS] [--pdf FILE]
 
-#include "appserver/StandInServer.h"
-#include "db/DatabaseUrl.h"
+#include "BenchSupport.h"
+#include "PayslipOnDemo.h"
+
 #include "db/DemoGenerator.h"
-#include "db/Schema.h"
-#include "library/TDtmGnLibre.h"
 #include "payslip/MontoEscrito.h"
-#include "payslip/TDtmNmRddnp.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
-#include "platform/data/SDCOMConnection.h"
 #include "platform/report/PreparedPages.h"
-#include "platform/ui/Application.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -46,13 +41,7 @@ double peakMb()
 void run(const QTemporaryDir &dir, int contracts, const QString &pdf)
 {
     const db::DatabaseUrl url = db::DatabaseUrl::parse(QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("demo.sqlite")));
-    {
-        QSqlDatabase db = url.open(QStringLiteral("bench-fill"));
-        db::Schema::create(db);
-        db::DemoGenerator::generate(db, {contracts, 1});
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-fill"));
+    bench::createPayroll(url, contracts);
 
     // The suite folder with textos.ini, so that the amount in words has its default texts.
     QDir(dir.path()).mkpath(QStringLiteral("pramix/Version"));
@@ -70,26 +59,11 @@ void run(const QTemporaryDir &dir, int contracts, const QString &pdf)
     settings.thousandSeparator = u'.';
     const FormatSettingsGuard guard(settings);
 
-    qputenv("PRAMIX_DB", url.toString().toLocal8Bit());
-    appserver::StandInServer::resetShared();
-    appserver::StandInServer::registerInProcess();
-    SDCOMConnection connection;
-    connection.setComputerName(QStringLiteral("localhost"));
-    connection.setServerName(QStringLiteral("ZNmTalqo.ZNmTalqoDmr"));
-
-    TDtmGnLibre libre;
-    TDtmNmRddnp dtm;
-    DtmGnLibre = &libre;
-    DtmNmRddnp = &dtm;
-    dtm.setRemoteServer(&connection);
     const int empresa = 1;
-    Application::instance().setTag(empresa);
-    dtm.gDtFecInic = fromQDate(db::DemoGenerator::demoPeriodStart());
-    dtm.gDtFecFina = fromQDate(db::DemoGenerator::demoPeriodEnd());
+    bench::PayslipOnDemo modules(url, empresa);
+    TDtmGnLibre &libre = modules.libre;
+    TDtmNmRddnp &dtm = modules.dtm;
     dtm.gDtFecImpr = fromQDate(db::DemoGenerator::demoPeriodEnd().addDays(5));
-    dtm.gStNomTabl = QStringLiteral("nm_preno");
-    dtm.gStTipNomi = QStringLiteral("'N', 'E', 'A', 'C', 'P', 'X', 'V', 'D'");
-    dtm.gStForPago = QStringLiteral("'G', 'E', 'D', 'C'");
     dtm.gBoIncFijo = true;
     dtm.gExSecuenc = 1;
 
@@ -118,11 +92,6 @@ void run(const QTemporaryDir &dir, int contracts, const QString &pdf)
                 "PDF %.1f ms (%.0f pages/s, %.1f MB); peak memory %.1f MB\n",
                 dtm.QryNmContr->recordCount(), empresa, pages, queryMs, prepareMs, pages * 1000.0 / prepareMs,
                 exportMs, pages * 1000.0 / exportMs, QFile(file).size() / 1e6, peakMb());
-
-    DtmGnLibre = nullptr;
-    DtmNmRddnp = nullptr;
-    connection.close();
-    appserver::StandInServer::resetShared();
 }
 
 } // namespace

@@ -3,16 +3,12 @@
 // 50), on SQLite and, when a PostgreSQL URL is given, on that database too (it must be empty).
 //   pramix-bench-proclog [MESSAGES] [POSTGRESQL_URL]
 
-#include "db/DatabaseUrl.h"
-#include "db/Schema.h"
-#include "library/TDtmGnLibre.h"
+#include "BenchSupport.h"
 
-#include "platform/core/Exception.h"
+#include "library/TDtmGnLibre.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -35,12 +31,7 @@ void configure(SqlConnection &c, const db::DatabaseUrl &url)
 
 void run(const db::DatabaseUrl &url, int messages)
 {
-    {
-        QSqlDatabase db = url.open(QStringLiteral("bench-proclog"));
-        db::Schema::create(db);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-proclog"));
+    bench::createPayroll(url, 0);
 
     SDatabase connection;
     configure(connection, url);
@@ -67,15 +58,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int messages = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5000;
-    try {
-        QTemporaryDir dir;
-        run(db::DatabaseUrl::parse(QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("bench.sqlite"))), messages);
-        if (argc > 2)
-            run(db::DatabaseUrl::parse(QString::fromLocal8Bit(argv[2])), messages);
-    } catch (const Exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return bench::runOnEngines(argc, argv, 5000, run);
 }
