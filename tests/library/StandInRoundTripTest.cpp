@@ -1,4 +1,3 @@
-#include "appserver/StandInServer.h"
 #include "db/DatabaseUrl.h"
 #include "db/DemoGenerator.h"
 #include "db/Schema.h"
@@ -6,6 +5,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/data/SDCOMConnection.h"
+#include "support/InProcessServer.h"
 #include "support/PgCluster.h"
 #include "support/SuiteHomeGuard.h"
 
@@ -41,24 +41,15 @@ protected:
             countries = q.value(0).toInt();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("roundtrip-setup"));
-        env = std::make_unique<test::EnvironmentGuard>("PRAMIX_DB", url);
-        appserver::StandInServer::resetShared();
-        appserver::StandInServer::registerInProcess();
-        // The DCOM identity the frame gives the connection.
-        connection.setComputerName(QStringLiteral("localhost"));
-        connection.setServerName(QStringLiteral("ZNmTalqo.ZNmTalqoDmr"));
+        server = std::make_unique<test::InProcessServer>(url, connection);
     }
 
-    void TearDown() override
-    {
-        connection.close();
-        appserver::StandInServer::resetShared();
-    }
+    void TearDown() override { server.reset(); }
 
     QTemporaryDir dir;
     test::SuiteHomeGuard home;
-    std::unique_ptr<test::EnvironmentGuard> env;
     SDCOMConnection connection;
+    std::unique_ptr<test::InProcessServer> server;
     int countries = 0;
 };
 

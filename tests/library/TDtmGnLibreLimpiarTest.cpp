@@ -2,11 +2,11 @@
 #include "ProcLogFixture.h"
 
 #include "LibraryTestSupport.h"
-#include "appserver/StandInServer.h"
 #include "library/TDtmGnLibre.h"
 #include "platform/core/Exception.h"
 #include "platform/data/SDCOMConnection.h"
 #include "support/FakeServer.h"
+#include "support/InProcessServer.h"
 #include "support/SuiteHomeGuard.h"
 
 using namespace pramix;
@@ -41,18 +41,10 @@ protected:
                              .arg(QLatin1String(f[0]), QLatin1String(f[1]), QLatin1String(f[2]), QLatin1String(f[3])));
             }
         }
-        env = std::make_unique<test::EnvironmentGuard>("PRAMIX_DB", db->url().toString());
-        appserver::StandInServer::resetShared();
-        appserver::StandInServer::registerInProcess();
-        connection.setComputerName(QStringLiteral("localhost"));
-        connection.setServerName(QStringLiteral("ZNmTalqo.ZNmTalqoDmr"));
+        server = std::make_unique<test::InProcessServer>(db->url().toString(), connection);
     }
 
-    void TearDown() override
-    {
-        connection.close();
-        appserver::StandInServer::resetShared();
-    }
+    void TearDown() override { server.reset(); }
 
     QStringList claves(const char *tabla)
     {
@@ -63,8 +55,8 @@ protected:
     }
 
     test::SuiteHomeGuard home;
-    std::unique_ptr<test::EnvironmentGuard> env;
     SDCOMConnection connection;
+    std::unique_ptr<test::InProcessServer> server;
     TDtmGnLibre dtm;
 };
 

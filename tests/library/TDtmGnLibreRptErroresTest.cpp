@@ -3,13 +3,13 @@
 #include "ProcLogFixture.h"
 
 #include "LibraryTestSupport.h"
-#include "appserver/StandInServer.h"
 #include "library/TDtmGnLibre.h"
 #include "platform/core/Exception.h"
 #include "platform/data/SDCOMConnection.h"
 #include "platform/report/PreparedPages.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Report.h"
+#include "support/InProcessServer.h"
 #include "support/PdfReader.h"
 #include "support/SuiteHomeGuard.h"
 
@@ -103,11 +103,7 @@ protected:
                                     "cod_prog, fec_proc, rmt_thrd, txt_erro) values ('ADMIN', '2024-07-31 08:00:00', "
                                     "'A', 1, %1, 'ADMIN', 'ZNmTalqo', '2024-07-31 00:00:00', %2, '%3')")
                          .arg(QLatin1String(f[0]), QLatin1String(f[1]), QString::fromUtf8(f[2])));
-        env = std::make_unique<test::EnvironmentGuard>("PRAMIX_DB", db->url().toString());
-        appserver::StandInServer::resetShared();
-        appserver::StandInServer::registerInProcess();
-        connection.setComputerName(QStringLiteral("localhost"));
-        connection.setServerName(QStringLiteral("ZNmTalqo.ZNmTalqoDmr"));
+        server = std::make_unique<test::InProcessServer>(db->url().toString(), connection);
         empre.setObjectName(QStringLiteral("QryGnEmpre"));
         empre.setRemoteServer(&connection);
         empre.setProviderName(QStringLiteral("DtsGnEmpre"));
@@ -121,8 +117,7 @@ protected:
     void TearDown() override
     {
         empre.close();
-        connection.close();
-        appserver::StandInServer::resetShared();
+        server.reset();
     }
 
     // Shows the report; the preview exports it to PDF and closes.
@@ -140,8 +135,8 @@ protected:
 
     test::SuiteHomeGuard home;
     QTemporaryDir dir;
-    std::unique_ptr<test::EnvironmentGuard> env;
     SDCOMConnection connection;
+    std::unique_ptr<test::InProcessServer> server;
     SClientDataSet empre;
     TDtmGnLibre dtm;
     int shown = 0;

@@ -1,7 +1,7 @@
 #include "PayslipTestSupport.h"
 
-#include "appserver/StandInServer.h"
 #include "platform/data/SDCOMConnection.h"
+#include "support/InProcessServer.h"
 #include "support/PgCluster.h"
 #include "support/SuiteHomeGuard.h"
 
@@ -32,12 +32,8 @@ TEST_P(PayslipStandIn, AReportRunsQueriesThroughTheServer)
         db = PayslipDb::sqlite();
     }
     SuiteHomeGuard home;
-    EnvironmentGuard env("PRAMIX_DB", db->url());
-    appserver::StandInServer::resetShared();
-    appserver::StandInServer::registerInProcess();
     SDCOMConnection connection;
-    connection.setComputerName(QStringLiteral("localhost"));
-    connection.setServerName(QStringLiteral("ZNmTalqo.ZNmTalqoDmr"));
+    InProcessServer server(db->url(), connection);
 
     PayslipModules m(std::move(db));
     TDtmNmRddnp &dtm = m.dtm;
@@ -59,9 +55,6 @@ TEST_P(PayslipStandIn, AReportRunsQueriesThroughTheServer)
     EXPECT_EQ(dtm.NombreNivel(3, 1, QStringLiteral("BI"), 300), QStringLiteral("NO EXISTE EN BASE DE DATOS"));
     // Nothing went to the test's own server.
     EXPECT_TRUE(m.server.server().requests().isEmpty());
-
-    connection.close();
-    appserver::StandInServer::resetShared();
 }
 
 INSTANTIATE_TEST_SUITE_P(PayslipDataModule, PayslipStandIn, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
