@@ -95,8 +95,6 @@ void PayslipLayoutDb::fill(PayslipDb &db)
     db.connection().commit();
 }
 
-namespace {
-
 FormatSettings colombia()
 {
     FormatSettings s = FormatSettings::fromLocale(QLocale(QLocale::Spanish, QLocale::Colombia));
@@ -106,8 +104,6 @@ FormatSettings colombia()
     s.thousandSeparator = u'.';
     return s;
 }
-
-} // namespace
 
 PayslipLayoutRun::PayslipLayoutRun() : PayslipLayoutRun(PayslipDb::sqlite()) {}
 

@@ -35,6 +35,9 @@ public:
     static void fill(PayslipDb &db);
 };
 
+// Colombian number and date texts: day/month/year with "/", decimal comma, thousands point.
+FormatSettings colombia();
+
 // The modules on that database, run as the report run does it, under Colombian number and date
 // texts, with textos.ini in the suite folder (the amount in words with its default texts).
 class PayslipLayoutRun

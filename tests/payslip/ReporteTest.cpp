@@ -21,7 +21,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -88,16 +87,6 @@ const char *const kOrdenDependencia[] = {"DIAZ MARIA",  "OSORIO PEDRO", "ZAPATA 
                                          "BETANCUR EVA", "MEJIA ROSA",  "ARANGO LUIS", "CASTRO JOSE"};
 
 const QString kSinSeleccion = QStringLiteral("No Seleccionado Empleados para Procesar");
-
-FormatSettings colombia()
-{
-    FormatSettings s = FormatSettings::fromLocale(QLocale(QLocale::Spanish, QLocale::Colombia));
-    s.shortDateFormat = QStringLiteral("dd/mm/yyyy");
-    s.dateSeparator = u'/';
-    s.decimalSeparator = u',';
-    s.thousandSeparator = u'.';
-    return s;
-}
 
 QString unaLinea(QString text)
 {
