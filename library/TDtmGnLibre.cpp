@@ -170,6 +170,9 @@ TDtmGnLibre::TDtmGnLibre(QObject *owner) : QObject(owner)
 
 TDtmGnLibre::~TDtmGnLibre()
 {
+    // A flags start without its end leaves the insert query behind.
+    delete gQrTemporalB;
+    gQrTemporalB = nullptr;
     if (DtmGnLibre == this)
         DtmGnLibre = nullptr;
 }
