@@ -12,7 +12,7 @@ namespace {
 
 const char *const kRows[] = {
     "insert into nm_conce (cod_empr, cod_conc, nom_conc, tip_conc, res_sald, uni_conc) values "
-    "(7, 80, 'APORTE SALUD', 'D', 'N', 'DIAS')",
+    "(7, 80, 'APORTE SALUD', 'D', 'N', 'DIAS'), (7, 95, 'PROVISION', 'P', 'N', null)",
     "insert into gn_ccost (cod_empr, cod_ccos, nom_ccos) values "
     "(7, 30, 'CENTRO DE COSTOS DE ADMINISTRACION GENERAL Y FINANZAS')",
     "insert into bi_cargo (cod_empr, cod_carg, nom_carg) values (7, 'JEF', ' JEFE DEL AREA DE GESTION HUMANA NORTE ')",
@@ -26,7 +26,7 @@ const char *const kRows[] = {
     "(7, 3017, 'DIECISIETE', 'FILAS'), (7, 3020, 'VEINTE', 'FILAS'), (7, 3032, 'TREINTA Y DOS', 'FILAS'), "
     "(7, 3033, 'TREINTA Y TRES', 'FILAS'), (7, 3040, 'CUARENTA', 'FILAS'), (7, 3070, 'MONTO', 'GRANDE'), "
     "(7, 3030, 'CUATRO', 'FILAS'), (7, 3031, 'SIN', 'NOVEDAD'), (7, 3050, 'SIN', 'REFERENCIAS'), "
-    "(7, 3060, 'PRIMERO', 'IGUAL'), (7, 3061, 'SEGUNDO', 'IGUAL')",
+    "(7, 3060, 'PRIMERO', 'IGUAL'), (7, 3061, 'SEGUNDO', 'IGUAL'), (7, 3080, 'OTRO', 'TIPO')",
     "insert into nm_contr (cod_empr, cod_empl, nro_cont, ind_acti, cod_ccos, sue_basi, con_fij1, cod_carg, "
     "rmt_nive, tip_rete, for_pago) values "
     "(7, 3010, 'K0', 'A', 10, 900000, null, 'AUX', 1, '1', 'D'), "
@@ -42,7 +42,8 @@ const char *const kRows[] = {
     "(7, 3031, 'K3', 'A', 20, 900000, null, 'JEF', 2, '1', 'D'), "
     "(7, 3050, 'K5', 'A', 99, null, 50000, 'ZZZ', 999, '1', 'D'), "
     "(7, 3060, 'KX', 'A', 10, 900000, null, 'AUX', 1, '1', 'D'), "
-    "(7, 3061, 'KX', 'A', 10, 800000, null, 'AUX', 1, '1', 'D')",
+    "(7, 3061, 'KX', 'A', 10, 800000, null, 'AUX', 1, '1', 'D'), "
+    "(7, 3080, 'K8', 'A', 10, 900000, null, 'AUX', 1, '1', 'D')",
     "insert into nm_preno (cod_empr, cod_empl, nro_cont, fec_acum, tip_nomi, cod_conc, cod_acum, num_dias, "
     "can_acum, val_acum) values "
     "(7, 3011, 'K1', '2024-07-31 00:00:00', 'N', 10, 10, 30, 30, 1500000), "
@@ -55,7 +56,9 @@ const char *const kRows[] = {
     "(7, 3050, 'K5', '2024-07-31 00:00:00', 'N', 10, 10, 30, 30, 700000), "
     "(7, 3070, 'K7', '2024-07-31 00:00:00', 'N', 10, 10, 30, 30, 987654321.99), "
     "(7, 3060, 'KX', '2024-07-31 00:00:00', 'N', 10, 10, 30, 30, 600000), "
-    "(7, 3061, 'KX', '2024-07-31 00:00:00', 'N', 10, 10, 30, 30, 610000)",
+    "(7, 3061, 'KX', '2024-07-31 00:00:00', 'N', 10, 10, 30, 30, 610000), "
+    "(7, 3080, 'K8', '2024-07-31 00:00:00', 'N', 10, 10, 30, 30, 100000), "
+    "(7, 3080, 'K8', '2024-07-31 00:00:00', 'N', 95, 95, 0, 1, 30000)",
     "insert into nm_acumu (cod_empr, cod_empl, nro_cont, fec_acum, tip_nomi, cod_conc, cod_acum, num_dias, "
     "can_acum, val_acum) values "
     "(7, 3030, 'K2', '2024-07-31 00:00:00', 'N', 50, 50, 0, 1, 50000)",

@@ -29,6 +29,7 @@ namespace pramix::test {
 //   3070 MONTO GRANDE, K7: SUELDO 987,654,321.99
 //   3050 SIN REFERENCIAS, K5: a job, cost centre and level that do not exist, no salary
 //   3060 and 3061: the same contract number KX, one row each
+//   3080 OTRO TIPO, K8: SUELDO 100,000 and PROVISION 30,000, a concept of type "P"
 class PayslipLayoutDb
 {
 public:

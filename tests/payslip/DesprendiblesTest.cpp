@@ -214,6 +214,12 @@ std::vector<PdfCase> pdfCases()
                 "Total Conceptos: TOTALES 85.000,00 130.000,00",
                 "Neto a Pagar MENOS CUARENTA Y CINCO MIL PESOS MCTE ***** -$45.000,00"}),
           frag({"NOVEDAD SIN 3031", "50 PRESTAMO 1 10.000,00 0,00"})}},
+        // Only type "I" is earnings: a concept of any other type is deducted.
+        {"AnyTypeButEarningsIsADeduction",
+         opciones("3080"),
+         {frag({"10 SUELDO 30 DIAS 100.000,00", "95 PROVISION 1 30.000,00",
+                "Total Conceptos: TOTALES 100.000,00 30.000,00",
+                "Neto a Pagar SETENTA MIL PESOS MCTE ***** $70.000,00"})}},
         {"NoBalancesOnPostedPayroll",
          opciones("3030", 0, "nm_acumu"),
          {frag({"SALDOS 50 PRESTAMO 1 50.000,00 Total Conceptos: TOTALES 0,00 50.000,00"})}},

@@ -545,6 +545,16 @@ TEST_F(ReportRun, TheSummaryHandlersAnswerTheirOwnNamesOnly)
 // The net walks the concept rows from the current one to the last, and leaves them there.
 TEST_F(ReportRun, TheNetIsEarningsMinusEverythingElseFromTheCurrentRow)
 {
+    // 4009: SUELDO 300,000 and a concept of type "P", neither earnings nor "D", of 40,000.
+    for (const char *sql :
+         {"insert into nm_conce (cod_empr, cod_conc, nom_conc, tip_conc) values (7, 95, 'PROVISION', 'P')",
+          "insert into bi_emple (cod_empr, cod_empl, nom_empl, ape_empl) values (7, 4009, 'LUZ', 'ROJAS')",
+          "insert into nm_contr (cod_empr, cod_empl, nro_cont, ind_acti, cod_ccos, for_pago) values "
+          "(7, 4009, 'K41E', 'A', 41, 'D')",
+          "insert into nm_preno (cod_empr, cod_empl, nro_cont, fec_acum, tip_nomi, cod_conc, cod_acum, num_dias, "
+          "can_acum, val_acum) values (7, 4009, 'K41E', '2024-07-15 00:00:00', 'N', 10, 10, 30, 30, 300000), "
+          "(7, 4009, 'K41E', '2024-07-15 00:00:00', 'N', 95, 95, 0, 1, 40000)"})
+        m.db->exec(QString::fromUtf8(sql));
     datos();
     seleccionar();
     ASSERT_FALSE(correr(1, 0).isEmpty()) << errores.join(u'\n').toStdString();
@@ -552,7 +562,8 @@ TEST_F(ReportRun, TheNetIsEarningsMinusEverythingElseFromTheCurrentRow)
         double empleado;
         const char *contrato;
         double neto;
-    } casos[] = {{4001, "K41A", 900000}, {4002, "K41B", -30000}, {4003, "K41C", 0}, {4008, "K41D", 250000}};
+    } casos[] = {{4001, "K41A", 900000}, {4002, "K41B", -30000}, {4003, "K41C", 0}, {4008, "K41D", 250000},
+                 {4009, "K41E", 260000}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.contrato);
         m.irAContrato(c.empleado, QLatin1String(c.contrato));
