@@ -121,7 +121,7 @@ protected:
     }
 
     // Shows the report; the preview exports it to PDF and closes.
-    void mostrar(qint32 sesion)
+    void mostrar(qint32 sesion, bool cliente = false)
     {
         shown = 0;
         HookGuard hook([&](report::PreviewWindow &w) {
@@ -129,7 +129,7 @@ protected:
             w.exportToPdf(pdf());
             w.closePreview();
         });
-        dtm.GenerarRptError(sesion, &empre, false);
+        dtm.GenerarRptError(sesion, &empre, cliente);
     }
     QString pdf() const { return dir.filePath(QStringLiteral("errores.pdf")); }
 
@@ -160,6 +160,12 @@ TEST_P(RptErroresTest, ClientLinesThenTheLogUnderTheHeader)
                            "MasterData2:gris", "MasterData2:-", "MasterData2:gris"}))
         << "odd lines shaded, counted again in the second band";
     expectGolden(QStringLiteral("RptErrores"), dumpSinHora(*dtm.RptErrores));
+
+    // Shown again, with the client flag set: the same pages, the earlier run's dropped.
+    const QString primera = dumpSinHora(*dtm.RptErrores);
+    mostrar(7, true);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(dumpSinHora(*dtm.RptErrores), primera);
 
     EXPECT_EQ(test::pdfInfo(pdf()).pages, 1);
     const QString texto = test::pdfText(pdf());
