@@ -24,6 +24,7 @@
 #include "platform/ui/TZNotas.h"
 #include "platform/ui/TZSDBQbe.h"
 #include "platform/ui/TZsCmbCodigo.h"
+#include "platform/ui/WrappingMenuBar.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -35,7 +36,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -79,9 +79,8 @@ TfrmFormaReporte::~TfrmFormaReporte()
 
 void TfrmFormaReporte::createComponents()
 {
-    MnPrincipal = new QMenuBar(this);
+    MnPrincipal = new pramix::WrappingMenuBar(this);
     MnPrincipal->setObjectName(QStringLiteral("MnPrincipal"));
-    MnPrincipal->setNativeMenuBar(false);
 
     Archivo1 = MnPrincipal->addMenu(QStringLiteral("&Archivo"));
     Archivo1->setObjectName(QStringLiteral("Archivo1"));

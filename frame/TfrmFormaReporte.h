@@ -16,7 +16,6 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QMenuBar;
 class QPushButton;
 
 namespace pramix {
@@ -35,6 +34,7 @@ class Panel;
 class TPramixDBgrid;
 class TZNotas;
 class TZsCmbCodigo;
+class WrappingMenuBar;
 } // namespace pramix
 
 // The base report-parameter form: the window that the host embeds, with the company box, the
@@ -46,8 +46,8 @@ public:
     explicit TfrmFormaReporte(QWidget *parent = nullptr);
     ~TfrmFormaReporte() override;
 
-    // Main menu.
-    QMenuBar *MnPrincipal;
+    // Main menu; its items wrap onto a second row when the window is narrow.
+    pramix::WrappingMenuBar *MnPrincipal;
     QMenu *Archivo1;
     QAction *PresentacinPreliminar1;
     QAction *Imprimir1;

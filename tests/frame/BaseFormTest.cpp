@@ -21,6 +21,7 @@
 #include "platform/ui/TZLngDefi.h"
 #include "platform/ui/TZNotas.h"
 #include "platform/ui/TZsCmbCodigo.h"
+#include "platform/ui/WrappingMenuBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,6 +141,72 @@ TEST(BaseForm, FillsItsParentWithinTheCaps)
     form->CambiarTamano(600, 800);
     host.resize(700, 500);
     EXPECT_EQ(form->size(), QSize(700, 500));
+}
+
+namespace {
+
+// The visible row of the main menu that shows the item whole, or none: Qt's own menu bar keeps
+// what does not fit behind its overflow button.
+QMenuBar *filaQueMuestra(QWidget &form, QAction *item)
+{
+    for (QMenuBar *fila : form.findChildren<QMenuBar *>()) {
+        if (!fila->isVisible() || !fila->actions().contains(item))
+            continue;
+        const QRect r = fila->actionGeometry(item);
+        const QRect enForma(fila->mapTo(&form, r.topLeft()), r.size());
+        if (!r.isEmpty() && fila->rect().contains(r) && form.rect().contains(enForma))
+            return fila;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(BaseForm, MenuBarWrapsItsItemsSoTheEngineLineShows)
+{
+    const struct {
+        const char *name;
+        int ancho;
+        QString motor, base, servidor;
+        int filas;
+    } cases[] = {
+        {"the parameter window's width", 693, QStringLiteral("PG"), QStringLiteral("NOMINA"), QStringLiteral("SRV1"), 2},
+        {"a long engine line", 693, QStringLiteral("SQLITE"), QStringLiteral("demo-ingreso.sqlite"),
+         QStringLiteral("localhost"), 2},
+        {"wide enough for one row", 1400, QStringLiteral("PG"), QStringLiteral("NOMINA"), QStringLiteral("SRV1"), 1},
+    };
+    gStProtocolo = QStringLiteral("DCOM");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FormaSinIngreso form;
+        form.resize(c.ancho, 544);
+        form.show();
+        // The login writes the engine line while the window is already up.
+        form.MostrarInfoMotor(c.motor, c.base, c.servidor);
+        QApplication::processEvents();
+
+        QList<QMenuBar *> filas;
+        for (QAction *item : form.MnPrincipal->actions()) {
+            QMenuBar *fila = filaQueMuestra(form, item);
+            ASSERT_NE(fila, nullptr) << item->objectName().toStdString() << " is not shown whole";
+            if (!filas.contains(fila))
+                filas.append(fila);
+        }
+        EXPECT_EQ(filas.size(), c.filas);
+        // Row after row, left to right, the items keep their order.
+        QList<QAction *> enOrden;
+        int arriba = -1;
+        for (QMenuBar *fila : filas) {
+            const int y = fila->mapTo(&form, QPoint(0, 0)).y();
+            EXPECT_GT(y, arriba);
+            arriba = y;
+            enOrden += fila->actions();
+        }
+        EXPECT_EQ(enOrden, form.MnPrincipal->actions());
+        EXPECT_EQ(filaQueMuestra(form, form.InfoBde), filas.last());
+        EXPECT_LE(filas.last()->geometry().bottom(), form.cmbEmpresa->mapTo(&form, QPoint(0, 0)).y())
+            << "the rows push the heading down";
+    }
 }
 
 TEST(BaseForm, ShowHandlerRunsOnTheFirstShowOnly)
