@@ -7,10 +7,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace pramix {
 
-WrappingMenuBar::WrappingMenuBar(QWidget *parent)
-    : QWidget(parent)
+WrappingMenuBar::WrappingMenuBar(QWidget *parent) : QWidget(parent)
 {
     // Not fixed: a fixed height would make the height at the width of the moment a minimum.
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -47,8 +48,8 @@ QMenuBar *WrappingMenuBar::newRow()
 QList<QList<QAction *>> WrappingMenuBar::distribute(int width) const
 {
     const QStyle *style = m_measure->style();
-    const int margin = style->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, m_measure)
-                       + style->pixelMetric(QStyle::PM_MenuBarHMargin, nullptr, m_measure);
+    const int margin = style->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, m_measure) +
+                       style->pixelMetric(QStyle::PM_MenuBarHMargin, nullptr, m_measure);
     QList<QList<QAction *>> rows{{}};
     int offset = -1; // where a row's first item starts
     int start = -1;  // where the current row's first item sits on the measuring line
@@ -89,8 +90,8 @@ QSize WrappingMenuBar::sizeHint() const
             right = r.left() + r.width();
     }
     const QStyle *style = m_measure->style();
-    right += style->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, m_measure)
-             + style->pixelMetric(QStyle::PM_MenuBarHMargin, nullptr, m_measure);
+    right += style->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, m_measure) +
+             style->pixelMetric(QStyle::PM_MenuBarHMargin, nullptr, m_measure);
     return {right, rowHeight()};
 }
 
@@ -107,8 +108,10 @@ void WrappingMenuBar::relayout(int width)
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         QMenuBar *row = m_rows[i];
         const QList<QAction *> items = i < rows.size() ? rows[i] : QList<QAction *>();
-        if (row->actions() != items) {
-            for (QAction *item : row->actions())
+        const QList<QAction *> shown = row->actions();
+        // Not QList's ==: on two empty lists it may hand memcmp a null pointer.
+        if (!std::equal(shown.cbegin(), shown.cend(), items.cbegin(), items.cend())) {
+            for (QAction *item : shown)
                 row->removeAction(item);
             row->addActions(items);
         }
