@@ -3,6 +3,7 @@
 // What the payslip data module's source files share; not a public header.
 
 #include "library/TDtmGnLibre.h"
+#include "payslip/Modulos.h"
 #include "platform/core/Exception.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/Application.h"
@@ -16,12 +17,7 @@ inline int empresaActual()
 }
 
 // Every lookup goes through the general library data module, created before this one.
-inline TDtmGnLibre &libreria()
-{
-    if (!DtmGnLibre)
-        throw pramix::Exception(QStringLiteral("The general library data module does not exist"));
-    return *DtmGnLibre;
-}
+using modulos::libreria;
 
 inline pramix::Variant valor(pramix::DataSet *ds, const char *campo)
 {

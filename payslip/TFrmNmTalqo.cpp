@@ -3,6 +3,7 @@
 #include "frame/ModuleState.h"
 #include "frame/TCaptura.h"
 #include "library/TDtmGnLibre.h"
+#include "payslip/Modulos.h"
 #include "payslip/TDtmNmRddnp.h"
 #include "platform/core/DateTimeFormat.h"
 #include "platform/core/Exception.h"
@@ -38,19 +39,8 @@ namespace {
 // The light grey of the parameter edits while they are locked.
 constexpr TColor kColorBloqueado = RGB(233, 233, 233);
 
-TDtmNmRddnp &datos()
-{
-    if (!DtmNmRddnp)
-        throw Exception(QStringLiteral("The payslip data module does not exist"));
-    return *DtmNmRddnp;
-}
-
-TDtmGnLibre &libreria()
-{
-    if (!DtmGnLibre)
-        throw Exception(QStringLiteral("The general library data module does not exist"));
-    return *DtmGnLibre;
-}
+using modulos::datos;
+using modulos::libreria;
 
 void colorear(QLineEdit *edit, TColor color)
 {

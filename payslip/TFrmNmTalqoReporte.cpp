@@ -4,6 +4,7 @@
 #include "payslip/TFrmNmTalqo.h"
 
 #include "library/TDtmGnLibre.h"
+#include "payslip/Modulos.h"
 #include "payslip/TDtmNmRddnp.h"
 #include "platform/core/Exception.h"
 #include "platform/ui/Application.h"
@@ -36,19 +37,8 @@ const QString kOrdenCentroCosto = QStringLiteral("ORDER BY A.COD_CCOS, B.APE_EMP
 // The payslips of the summary layouts' order read their centre as the dependency order does.
 constexpr qint16 kOrdenDeCentros = 4;
 
-TDtmNmRddnp &datos()
-{
-    if (!DtmNmRddnp)
-        throw Exception(QStringLiteral("The payslip data module does not exist"));
-    return *DtmNmRddnp;
-}
-
-TDtmGnLibre &libreria()
-{
-    if (!DtmGnLibre)
-        throw Exception(QStringLiteral("The general library data module does not exist"));
-    return *DtmGnLibre;
-}
+using modulos::datos;
+using modulos::libreria;
 
 // Replaces the query's order by `clausula` (none when empty) and opens it again. Everything
 // before the first "ORDER BY" (any letter case) stays as it is, so a run replaces the clause
