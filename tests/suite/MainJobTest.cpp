@@ -2,12 +2,12 @@
 // which makes the demo database, drives the host's scripted mode and writes the three layouts'
 // PDFs; and the same job on PostgreSQL, which must give the same text.
 #include "db/DatabaseUrl.h"
+#include "support/MenuHostRun.h"
 #include "support/PdfReader.h"
 #include "support/PgCluster.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -25,35 +25,17 @@ namespace {
 
 const char *const kPdfs[] = {"desprendibles.pdf", "listado-empleados.pdf", "consolidado-centros.pdf"};
 
-struct Corrida {
-    int code = -1;
-    QString out, err;
-};
-
 // A program with a suite folder and user settings of the test's own, under a machine locale
 // that is not the job's.
-Corrida correr(const QString &program, const QStringList &args, const QString &carpeta)
+ProgramRun correr(const QString &program, const QStringList &args, const QString &carpeta)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PRAMIX_HOME"), carpeta + QStringLiteral("/home"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), carpeta + QStringLiteral("/config"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    Corrida r;
-    if (!p.waitForFinished(240000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("timed out");
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return ProgramRun::run(program, args, env, 240000);
 }
 
 QString trabajo()
@@ -92,7 +74,7 @@ protected:
     static void SetUpTestSuite()
     {
         dir = new QTemporaryDir;
-        job = new Corrida(correr(trabajo(), {QStringLiteral(PRAMIX_BINARY_DIR), QStringLiteral("--out"), salida()},
+        job = new ProgramRun(correr(trabajo(), {QStringLiteral(PRAMIX_BINARY_DIR), QStringLiteral("--out"), salida()},
                                  dir->path()));
     }
     static void TearDownTestSuite()
@@ -107,11 +89,11 @@ protected:
     static QString demo() { return dir->filePath(QStringLiteral("home/Version/demo.sqlite")); }
 
     static QTemporaryDir *dir;
-    static Corrida *job;
+    static ProgramRun *job;
 };
 
 QTemporaryDir *MainJob::dir = nullptr;
-Corrida *MainJob::job = nullptr;
+ProgramRun *MainJob::job = nullptr;
 
 TEST_F(MainJob, MakesTheDemoDatabaseAndWritesTheThreeLayoutsOfTheDemoMonth)
 {
@@ -194,11 +176,11 @@ TEST_F(MainJob, GivesTheSameTextOnPostgreSQL)
     ASSERT_EQ(job->code, 0) << job->err.toStdString();
     PRAMIX_REQUIRE_PG(cluster);
     const QString url = cluster->url(cluster->createDatabase(QStringLiteral("demo")));
-    const Corrida carga = correr(binario("pramix-demodb"), {QStringLiteral("--db"), url}, dir->path());
+    const ProgramRun carga = correr(binario("pramix-demodb"), {QStringLiteral("--db"), url}, dir->path());
     ASSERT_EQ(carga.code, 0) << carga.err.toStdString();
 
     QTemporaryDir pg;
-    const Corrida r = correr(trabajo(),
+    const ProgramRun r = correr(trabajo(),
                              {QStringLiteral(PRAMIX_BINARY_DIR), QStringLiteral("--db"), url, QStringLiteral("--out"),
                               pg.path()},
                              pg.path());
@@ -241,7 +223,7 @@ TEST_F(MainJob, TheHostsFourReportCommandsGiveTheSamePages)
     for (const char *c : comandos)
         args << QStringLiteral("--pdf") << carpeta.filePath(QLatin1String(c) + QStringLiteral(".pdf"))
              << QStringLiteral("--click") << QLatin1String(c);
-    const Corrida r = correr(binario("pramix-menu"), args, dir->path());
+    const ProgramRun r = correr(binario("pramix-menu"), args, dir->path());
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QString primero = pdfText(carpeta.filePath(QStringLiteral("BitBtnPrelimin.pdf")));
     EXPECT_TRUE(primero.contains(QStringLiteral("Comprobante de Nómina No 100")));

@@ -7,17 +7,14 @@
 
 namespace pramix::test {
 
-MenuHostRun MenuHostRun::run(const QStringList &args, const SuiteHomeGuard &suite)
+ProgramRun ProgramRun::run(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+                           int timeoutMs)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("PRAMIX_HOME"), suite.home());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), suite.configHome());
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PRAMIX_BINARY_DIR "/bin/pramix-menu"), args);
-    MenuHostRun r;
-    if (!p.waitForFinished(120000)) {
+    p.start(program, args);
+    ProgramRun r;
+    if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished();
         r.err = QStringLiteral("timed out");
@@ -26,6 +23,18 @@ MenuHostRun MenuHostRun::run(const QStringList &args, const SuiteHomeGuard &suit
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+MenuHostRun MenuHostRun::run(const QStringList &args, const SuiteHomeGuard &suite)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("PRAMIX_HOME"), suite.home());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), suite.configHome());
+    MenuHostRun r;
+    static_cast<ProgramRun &>(r) =
+        ProgramRun::run(QStringLiteral(PRAMIX_BINARY_DIR "/bin/pramix-menu"), args, env, 120000);
     return r;
 }
 
